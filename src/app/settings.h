@@ -1,0 +1,39 @@
+// The six persisted settings and their file: 24 bytes, six little-endian
+// signed 32-bit integers in field order, in the home directory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct SettingsRecord {
+    std::int32_t dim;
+    std::int32_t fullscreen;
+    std::int32_t sound;  // carried from file to file, not interpreted
+    std::int32_t volume; // carried from file to file, not interpreted
+    std::int32_t board_size;
+    std::int32_t reveal;
+};
+
+// Menu entries keep pointers into it, so it stays in place for the whole run.
+extern SettingsRecord Settings;
+
+constexpr std::size_t CFG_PATH_SIZE = 256;
+constexpr std::size_t CFG_FILE_SIZE = 24;
+
+extern char cfg_path[CFG_PATH_SIZE];
+
+// The home directory that a leading "~" stands for; null or empty when unknown.
+void cfg_set_home(const char *home);
+
+void cfg_set_path(const char *path);
+void cfg_load();
+void cfg_save();
+void cfg_defaults();
+
+// The file's bytes for a record, and a record filled from the first n bytes.
+void cfg_encode(const SettingsRecord &settings, std::uint8_t out[CFG_FILE_SIZE]);
+void cfg_decode(const std::uint8_t *bytes, std::size_t n, SettingsRecord &settings);
+
+// Replaces values only a damaged file can bring by the field's default, with
+// one warning line each.
+void cfg_validate(SettingsRecord &settings);

@@ -1,0 +1,28 @@
+// The run of the program: start-up, the menu loop with games started from it,
+// and the orderly shutdown. main adds the hand-over to the console's launcher.
+#pragma once
+
+#include "game/game.h"
+
+#include <array>
+
+struct BoardSize {
+    int cols;
+    int rows;
+};
+
+constexpr std::array<BoardSize, 5> board_sizes{{{4, 4}, {5, 4}, {6, 4}, {6, 5}, {8, 5}}};
+
+// The board for a board_size setting; the default size for one out of range.
+BoardSize shell_board_size(int setting);
+
+// Back to the windowed mode after a fullscreen game.
+void restore_windowed();
+
+void shell_start(Game *game);
+
+// Frames until Quit, a released Escape, SELECT or a quit event.
+void shell_menu_loop(Game *game);
+
+// Frees the menus and the game's pictures, saves the settings, stops SDL.
+void shell_stop(Game *game);

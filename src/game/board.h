@@ -1,0 +1,27 @@
+// Dealing a board: the size rule, the pairs laid out and shuffled so that no
+// card lies next to its twin, the board centred, drawn and optionally revealed;
+// and which card lies under a screen point.
+#pragma once
+
+#include "game/game.h"
+
+// 1 when a board of cols x rows may be dealt.
+bool game_size_ok(int cols, int rows);
+
+// Puts value i into entries i and pairs + i of the card table.
+void game_lay_pairs(Game *game);
+
+// 20 x count swap attempts with two rand() draws each; never brings twins together.
+void game_shuffle(Game *game);
+
+// Top-left corner of a centred board of cols x rows on a screen of w x h.
+void game_board_origin(int screen_w, int screen_h, int cols, int rows, int *x, int *y);
+
+// Deals, draws and, if set, reveals a new board; 1 when done, 0 when the size is refused.
+int game_deal(Game *game, int cols, int rows);
+
+// 1 when one of the up to eight cells around entry index holds value.
+int game_twin_nearby(const Game *game, int index, int value);
+
+// 1 when (x, y) lies on a card still on the board; its cell goes to col, row.
+int game_cell_at(const Game *game, int x, int y, int *col, int *row);

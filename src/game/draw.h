@@ -1,0 +1,24 @@
+// The card game's pictures and font, single cells and the whole board, and the
+// score panel in the two right-hand corners. Every drawn area is restored from
+// the background first and queued for the next sdl_refresh.
+#pragma once
+
+#include "game/game.h"
+
+#include <cstddef>
+
+void game_load(Game *game);
+
+// Frees what game_load loaded; accepts a partly or wholly empty record.
+void game_free(Game *game);
+
+// Redraws cell (col, row): face 1 shows its picture, anything else the back.
+void game_draw_card(Game *game, int col, int row, int face);
+
+// Every cell with the same face, then sdl_refresh.
+void game_draw_cards(Game *game, int face);
+
+// Play time as minutes and two-digit seconds: "0:07", "1:23", "75:02".
+void game_time_text(std::int32_t time_ms, char *buf, std::size_t size);
+
+void game_draw_score(Game *game);

@@ -1,0 +1,51 @@
+// The menu manager: the one program-wide state of the title-screen menus —
+// background, fonts, the menu column, the registered menus with the one that
+// is shown, and the keys that key entries may capture. It takes input events
+// and hands back the action id of an activated action entry.
+#pragma once
+
+#include "list/dynlist.h"
+#include "menu/menu.h"
+#include "video/font.h"
+
+#include <SDL/SDL.h>
+
+#include <array>
+#include <cstdint>
+
+constexpr int MM_KEY_COUNT = 323;
+constexpr float MM_SPEED = 0.28f; // highlight fade, level units per millisecond
+
+struct MenuManager {
+    SDL_Surface *bkgnd; // owned, freed by MM_Trm
+    SDL_Surface *logo;  // owned, may be null
+    BmpFont *font;      // owned: normal font, also measures and spaces the labels
+    BmpFont *hfont;     // owned: highlight font
+    std::int32_t x;     // centre of every label
+    std::int32_t y;     // centre of the menu column (the value given to MM_Ini + 10)
+    std::int32_t logo_x, logo_y;
+    float speed;
+    DynList menus;      // owned Menu records, destroyed through M_Del
+    Menu *cur_menu;     // the shown menu; null until the first MM_Add
+    std::array<std::uint8_t, MM_KEY_COUNT> keys; // 1 where a key entry may capture the key
+};
+
+extern MenuManager menu_manager;
+
+void MM_Ini(std::int32_t x, std::int32_t y, std::int32_t logo_y, SDL_Surface *bkgnd,
+            SDL_Surface *logo, BmpFont *font, BmpFont *hfont);
+void MM_Add(Menu *menu);
+
+// The centre y of line i of n lines of height h, the block centred on column_y.
+std::int32_t MM_LineY(std::int32_t column_y, std::int32_t h, std::int32_t n, std::int32_t i);
+
+void MM_Adj();
+void MM_Keys();
+
+// Activates the current entry of the shown menu; returns an action id or 0.
+std::int32_t MM_Act(bool forward);
+
+// Hands one event to the shown menu; returns an action id or 0.
+std::int32_t MM_Evt(const SDL_Event *event);
+
+void MM_Trm();

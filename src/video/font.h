@@ -1,0 +1,47 @@
+// Bitmap fonts: a horizontal strip of glyphs in character-code order, drawn
+// glyph by glyph with SDL's clipping blit onto any surface. Glyph positions are
+// computed at load, so drawing allocates nothing.
+#pragma once
+
+#include <SDL/SDL.h>
+
+#include <cstdint>
+
+constexpr std::int32_t SFNT_LEFT = 0x02;
+constexpr std::int32_t SFNT_HCENTER = 0x04; // wins over SFNT_RIGHT
+constexpr std::int32_t SFNT_RIGHT = 0x08;
+constexpr std::int32_t SFNT_TOP = 0x10;
+constexpr std::int32_t SFNT_VCENTER = 0x20; // wins over SFNT_BOTTOM
+constexpr std::int32_t SFNT_BOTTOM = 0x40;
+
+struct BmpFont {
+    SDL_Surface *surf;  // owned: the glyph strip from ssur_load, freed by sfnt_free
+    std::int32_t align; // SFNT_ flags for the next sfnt_write; callers set it
+    std::int32_t color; // 0xFFFFFF; glyphs are drawn in the strip's own colours
+    std::int32_t height;
+    std::uint8_t widths[256];
+    std::int32_t offsets[256];
+    std::uint8_t present[256]; // by character code: 1 where the font has a glyph
+    std::uint8_t first;        // character code of glyph 0
+    std::uint8_t count;
+    std::int32_t last_x, last_y, last_w, last_h; // area of the latest sfnt_write
+};
+
+// Loads a fixed-width strip; never returns without a font.
+BmpFont *sfnt_load_fixed(const char *name, int first, int count, int width);
+
+// Loads a proportional strip whose glyph widths trail the BMP data.
+BmpFont *sfnt_load(const char *name);
+
+int sfnt_width(const BmpFont *font, const char *text);
+
+// Where a text of w x h starts for the given alignment at (x, y).
+void sfnt_origin(std::int32_t align, int x, int y, int w, int h, int *x0, int *y0);
+
+// Draws text at (x, y) as font->align says. Characters the font lacks are
+// replaced by spaces in text itself. alpha 0 and 255 are both opaque. Returns 0.
+int sfnt_write(BmpFont *font, SDL_Surface *target, int x, int y, char *text, int alpha);
+
+SDL_Rect sfnt_last_rect(const BmpFont *font);
+
+void sfnt_free(BmpFont *font);

@@ -1,0 +1,55 @@
+#include "support/sdl_support.h"
+
+#include "video/screen.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+void SdlTest::SetUp() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO), 0) << SDL_GetError();
+    sdl_screen = SDL_SetVideoMode(320, 240, 16, 0);
+    ASSERT_NE(sdl_screen, nullptr) << SDL_GetError();
+}
+
+void SdlTest::TearDown() {
+    SDL_Quit();
+    sdl_screen = nullptr;
+}
+
+Uint32 pixel_value(SDL_Surface *surface, int x, int y) {
+    SDL_LockSurface(surface);
+    const int bpp = surface->format->BytesPerPixel;
+    const Uint8 *p = static_cast<const Uint8 *>(surface->pixels) + y * surface->pitch + x * bpp;
+    Uint32 value = 0;
+    switch (bpp) {
+    case 1: value = *p; break;
+    case 2: value = *reinterpret_cast<const Uint16 *>(p); break;
+    case 3: value = p[0] | (p[1] << 8) | (p[2] << 16); break;
+    default: value = *reinterpret_cast<const Uint32 *>(p); break;
+    }
+    SDL_UnlockSurface(surface);
+    return value;
+}
+
+Rgb pixel_rgb(SDL_Surface *surface, int x, int y) {
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(pixel_value(surface, x, y), surface->format, &r, &g, &b);
+    return {r, g, b};
+}
+
+std::string make_temp_dir() {
+    const char *base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/kolumo-test-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        return {};
+    return pattern;
+}
+
+std::string read_file(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
