@@ -1,1 +1,25 @@
-int main() { return 0; }
+// Kolumo: a memory card game for a small handheld with a touch screen.
+
+#include "app/shell.h"
+
+#include <unistd.h>
+
+namespace {
+
+constexpr const char *LAUNCHER_DIR = "/usr/gp2x";
+constexpr const char *LAUNCHER = "/usr/gp2x/gp2xmenu";
+
+} // namespace
+
+int main() {
+    static Game game; // the one game record, held for the whole run
+    shell_start(&game);
+    shell_menu_loop(&game);
+    shell_stop(&game);
+    // Hand the console back to its launcher; where there is none, just end.
+    if (chdir(LAUNCHER_DIR) != 0) {
+        // no launcher directory: the replacement below fails as well
+    }
+    execl(LAUNCHER, LAUNCHER, static_cast<char *>(nullptr));
+    return 0;
+}

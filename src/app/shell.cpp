@@ -1,1 +1,115 @@
 #include "app/shell.h"
+
+#include "app/settings.h"
+#include "app/title.h"
+#include "game/board.h"
+#include "game/draw.h"
+#include "game/turn.h"
+#include "menu/display.h"
+#include "menu/manager.h"
+#include "video/fade.h"
+#include "video/queue.h"
+#include "video/screen.h"
+#include "video/timer.h"
+
+#include <SDL/SDL.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+constexpr Uint32 SHELL_SDL_FLAGS = SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK;
+constexpr int SCREEN_W = 320;
+constexpr int SCREEN_H = 240;
+constexpr int SCREEN_DEPTH = 16;
+constexpr int FRAME_PAUSE_MS = 5;
+constexpr int DEFAULT_BOARD_SIZE = 2;
+constexpr Uint8 JOY_SELECT = 9;
+
+void fade_out_if_dim() {
+    if (Settings.dim)
+        sdl_fade_out(8, 20, 255);
+}
+
+void play_game(Game *game) {
+    const BoardSize size = shell_board_size(Settings.board_size);
+    fade_out_if_dim();
+    if (Settings.fullscreen)
+        sdl_setvideomode(SCREEN_W, SCREEN_H, SCREEN_DEPTH, SDL_FULLSCREEN);
+    if (!game_deal(game, size.cols, size.rows))
+        return;
+    game_run(game);
+    restore_windowed();
+    MM_Shw(0);
+}
+
+// Returns false when this frame ends the menu loop.
+bool handle_event(Game *game, const SDL_Event &event) {
+    bool running = true;
+    if (event.type == SDL_QUIT)
+        quit_requested = 1;
+    else if (event.type == SDL_JOYBUTTONDOWN && event.jbutton.button == JOY_SELECT)
+        quit_requested = 1;
+    else if (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_ESCAPE)
+        running = false;
+
+    const std::int32_t action = MM_Evt(&event);
+    if (action == ACT_QUIT)
+        running = false;
+    else if (action == ACT_START)
+        play_game(game);
+    return running;
+}
+
+} // namespace
+
+BoardSize shell_board_size(int setting) {
+    // Only a damaged settings file brings another value; it is refused when
+    // read, and this keeps the table safe all the same.
+    if (setting < 0 || setting >= static_cast<int>(board_sizes.size()))
+        setting = DEFAULT_BOARD_SIZE;
+    return board_sizes[static_cast<std::size_t>(setting)];
+}
+
+void restore_windowed() {
+    if (Settings.fullscreen)
+        sdl_setvideomode(SCREEN_W, SCREEN_H, SCREEN_DEPTH, 0);
+}
+
+void shell_start(Game *game) {
+    cfg_set_home(std::getenv("HOME"));
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    cfg_set_path("~/.kolumo.cfg");
+    cfg_load();
+    *game = Game{};
+    sdl_init(SHELL_SDL_FLAGS);
+    sdl_setvideomode(SCREEN_W, SCREEN_H, SCREEN_DEPTH, 0);
+    SDL_WM_SetCaption("Kolumo", nullptr);
+    SDL_JoystickOpen(0); // none is fine: the touch screen and keys still work
+    game_load(game);
+    title_build();
+    MM_Shw(0);
+    timer_reset();
+}
+
+void shell_menu_loop(Game *game) {
+    bool running = true;
+    while (running && !quit_requested) {
+        MM_Hid(menu_manager.cur_menu);
+        SDL_Event event;
+        if (SDL_PollEvent(&event))
+            running = handle_event(game, event);
+        MM_Upd(menu_manager.cur_menu, static_cast<int>(timer_elapsed()));
+        MM_Drw(menu_manager.cur_menu);
+        sdl_refresh();
+        SDL_Delay(FRAME_PAUSE_MS);
+    }
+}
+
+void shell_stop(Game *game) {
+    MM_Trm();
+    game_free(game);
+    cfg_save();
+    SDL_Quit();
+}

@@ -1,1 +1,82 @@
 #include "app/title.h"
+
+#include "app/settings.h"
+#include "menu/entry.h"
+#include "menu/manager.h"
+#include "menu/menu.h"
+#include "video/font.h"
+#include "video/screen.h"
+
+#include <array>
+#include <cstdio>
+
+namespace {
+
+// The menu fonts are 7 pixels wide, not 10: at 10 the longest label,
+// "Reveal Cards At Beginning: Until Key Pressed", would be 440 pixels wide
+// and run off both sides of the 320-pixel screen; at 7 it is 308.
+constexpr int MENU_GLYPH_WIDTH = 7;
+constexpr int SMALL_GLYPH_WIDTH = 8;
+
+constexpr const char *SMALL_PRINT_LEFT = "Kolumo memory game";
+constexpr const char *SMALL_PRINT_RIGHT = "Find all the pairs!";
+
+constexpr std::array<const char *, 5> CARDS_OPTIONS{"4x4", "5x4", "6x4", "6x5", "8x5"};
+constexpr std::array<const char *, 3> REVEAL_OPTIONS{"Off", "For 5 Seconds", "Until Key Pressed"};
+
+// sfnt_write may rewrite characters the font lacks, so it is given a copy.
+void write_copy(BmpFont *font, SDL_Surface *target, int x, int y, const char *text) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%s", text);
+    sfnt_write(font, target, x, y, buffer, 255);
+}
+
+// The small print becomes part of the background, so every menu shows it.
+void draw_small_print(SDL_Surface *title) {
+    BmpFont *font = sfnt_load_fixed("stan_font.bmp", 32, 96, SMALL_GLYPH_WIDTH);
+    font->align = SFNT_LEFT | SFNT_BOTTOM;
+    write_copy(font, title, 2, title->h - 2, SMALL_PRINT_LEFT);
+    font->align = SFNT_RIGHT | SFNT_BOTTOM;
+    write_copy(font, title, title->w - 2, title->h - 2, SMALL_PRINT_RIGHT);
+    sfnt_free(font);
+}
+
+void build_main_menu(Menu *main_menu, Menu *graphics) {
+    M_Add(main_menu, ME_CrtAct("Start Game", ACT_START));
+    M_Add(main_menu, ME_CrtLbl(""));
+    M_Add(main_menu, ME_CrtSwtN("Cards:", &Settings.board_size, CARDS_OPTIONS.data(),
+                                static_cast<int>(CARDS_OPTIONS.size())));
+    M_Add(main_menu, ME_CrtSwtN("Reveal Cards At Beginning:", &Settings.reveal,
+                                REVEAL_OPTIONS.data(), static_cast<int>(REVEAL_OPTIONS.size())));
+    M_Add(main_menu, ME_CrtLbl(""));
+    M_Add(main_menu, ME_CrtSub("Graphics", graphics));
+    M_Add(main_menu, ME_CrtLbl("Audio"));
+    M_Add(main_menu, ME_CrtLbl(""));
+    M_Add(main_menu, ME_CrtAct("Quit", ACT_QUIT));
+}
+
+void build_graphics_menu(Menu *graphics, Menu *main_menu) {
+    M_Add(graphics, ME_CrtSwt("Fullscreen:", &Settings.fullscreen, "Off", "On"));
+    M_Add(graphics, ME_CrtSwt("Dim Effect:", &Settings.dim, "Off", "On"));
+    M_Add(graphics, ME_CrtLbl(""));
+    M_Add(graphics, ME_CrtSub("Back", main_menu));
+}
+
+} // namespace
+
+void title_build() {
+    SDL_Surface *title = ssur_load("title.bmp", SDL_HWSURFACE);
+    SDL_SetColorKey(title, 0, 0);
+    BmpFont *font = sfnt_load_fixed("f_yellow.bmp", 32, 96, MENU_GLYPH_WIDTH);
+    BmpFont *hfont = sfnt_load_fixed("f_white.bmp", 32, 96, MENU_GLYPH_WIDTH);
+    MM_Ini(title->w / 2, title->h - 100, 50, title, nullptr, font, hfont);
+    draw_small_print(title);
+
+    Menu *main_menu = M_Crt();
+    MM_Add(main_menu);
+    Menu *graphics = M_Crt();
+    MM_Add(graphics);
+    build_main_menu(main_menu, graphics);
+    build_graphics_menu(graphics, main_menu);
+    MM_Adj();
+}
