@@ -1,1 +1,111 @@
 #include "video/fade.h"
+
+#include "video/blit.h"
+#include "video/screen.h"
+
+#include <SDL/SDL.h>
+
+#include <algorithm>
+#include <array>
+
+std::int32_t quit_requested = 0;
+
+namespace {
+
+constexpr int MAX_LEVEL = 255;
+// A step of at least 1 from 0 to at most 255 gives at most 256 levels.
+constexpr int MAX_FRAMES = MAX_LEVEL + 1;
+
+SDL_Rect whole_screen() {
+    return {0, 0, static_cast<Uint16>(sdl_screen->w), static_cast<Uint16>(sdl_screen->h)};
+}
+
+void show_whole_screen() {
+    SDL_UpdateRect(sdl_screen, 0, 0, 0, 0);
+}
+
+void fill_screen_black() {
+    dst_surf = sdl_screen;
+    dst_rect = whole_screen();
+    ssur_fill(0x000000);
+}
+
+// A copy of the screen as it is now; black in it must stay black, so no key.
+SDL_Surface *take_snapshot() {
+    SDL_Surface *snapshot = ssur_create(sdl_screen->w, sdl_screen->h, 0);
+    SDL_SetColorKey(snapshot, 0, 0);
+    src_surf = sdl_screen;
+    src_rect = whole_screen();
+    dst_surf = snapshot;
+    dst_rect = whole_screen();
+    ssur_blit();
+    return snapshot;
+}
+
+void prepare_snapshot_blit(SDL_Surface *snapshot) {
+    src_surf = snapshot;
+    src_rect = whole_screen();
+    dst_surf = sdl_screen;
+    dst_rect = whole_screen();
+}
+
+void play_frame(SDL_Surface *snapshot, int level, int pause_ms) {
+    fill_screen_black();
+    prepare_snapshot_blit(snapshot);
+    ssur_alpha_blit(MAX_LEVEL - level);
+    show_whole_screen();
+    SDL_Delay(static_cast<Uint32>(std::max(pause_ms, 0)));
+}
+
+void play_fade(int steps, int pause_ms, int top, bool fade_in) {
+    if (quit_requested)
+        return;
+    std::array<int, MAX_FRAMES> levels{};
+    const int count = sdl_fade_levels(steps, top, fade_in, levels.data(), MAX_FRAMES);
+    SDL_Surface *snapshot = take_snapshot();
+    for (int i = 0; i < count; ++i)
+        play_frame(snapshot, levels[i], pause_ms);
+    if (fade_in) {
+        prepare_snapshot_blit(snapshot);
+        ssur_blit();
+        show_whole_screen();
+    } else if (top == MAX_LEVEL) {
+        fill_screen_black();
+        show_whole_screen();
+    }
+    SDL_FreeSurface(snapshot);
+}
+
+} // namespace
+
+void sdl_wait_key() {
+    SDL_Event event;
+    // An event queue that fails (0) would otherwise be waited on for ever.
+    while (SDL_WaitEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+            quit_requested = 1;
+            return;
+        }
+        if (event.type == SDL_KEYUP || event.type == SDL_MOUSEBUTTONUP)
+            return;
+    }
+}
+
+int sdl_fade_levels(int steps, int top, bool fade_in, int *out, int max) {
+    // Arguments outside 1 <= steps <= top <= 255 are pulled into range, so the
+    // step is never 0 and every opacity is a valid one.
+    top = std::clamp(top, 0, MAX_LEVEL);
+    const int step = std::max(top / std::max(steps, 1), 1);
+    int count = 0;
+    for (int level = 0; level <= top && count < max; level += step)
+        out[count++] = fade_in ? top - level : level;
+    return count;
+}
+
+void sdl_fade_out(int steps, int pause_ms, int top) {
+    play_fade(steps, pause_ms, top, false);
+}
+
+void sdl_fade_in(int steps, int pause_ms, int top) {
+    play_fade(steps, pause_ms, top, true);
+}

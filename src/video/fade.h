@@ -10,9 +10,10 @@ extern std::int32_t quit_requested;
 // Blocks until a key or mouse-button release; a quit event sets quit_requested.
 void sdl_wait_key();
 
-// Fade levels: frame k of a fade out is drawn at level k * (top / steps) for as
-// long as that stays <= top; a fade in plays the same frames from top down.
-// Fills at most max levels into out and returns how many there are.
+// Fade levels, a frame at level L showing the picture at opacity 255 - L: a fade
+// out steps up from 0 by top / steps while the level stays <= top, a fade in
+// steps down from top by the same step while it stays >= 0. Fills at most max
+// levels into out and returns how many there are.
 int sdl_fade_levels(int steps, int top, bool fade_in, int *out, int max);
 
 // Fades the screen's picture down to black (black frame last when top is 255).

@@ -1,1 +1,60 @@
 #include "video/queue.h"
+
+#include "video/screen.h"
+
+#include <cstdint>
+
+std::array<SDL_Rect, SDL_RECT_CAPACITY> sdl_rects{};
+int sdl_rect_count = 0;
+
+bool sdl_clip_rect(int &x, int &y, int &w, int &h, int screen_w, int screen_h) {
+    // Wide arithmetic: callers may pass any int, and the sums must not overflow.
+    std::int64_t left = x, top = y, width = w, height = h;
+    if (left < 0) {
+        width += left;
+        left = 0;
+    }
+    if (top < 0) {
+        height += top;
+        top = 0;
+    }
+    if (left + width > screen_w)
+        width = screen_w - left;
+    if (top + height > screen_h)
+        height = screen_h - top;
+    if (width <= 0 || height <= 0)
+        return false;
+    x = static_cast<int>(left);
+    y = static_cast<int>(top);
+    w = static_cast<int>(width);
+    h = static_cast<int>(height);
+    return true;
+}
+
+void sdl_add_rect(int x, int y, int w, int h) {
+    if (sdl_rect_count == SDL_RECT_CAPACITY)
+        return;
+    if (!sdl_clip_rect(x, y, w, h, sdl_screen->w, sdl_screen->h))
+        return;
+    sdl_rects[sdl_rect_count] = {static_cast<Sint16>(x), static_cast<Sint16>(y),
+                                 static_cast<Uint16>(w), static_cast<Uint16>(h)};
+    ++sdl_rect_count;
+}
+
+void sdl_refresh() {
+    if (sdl_rect_count == SDL_RECT_CAPACITY)
+        SDL_UpdateRect(sdl_screen, 0, 0, sdl_screen->w, sdl_screen->h);
+    else if (sdl_rect_count > 0)
+        SDL_UpdateRects(sdl_screen, sdl_rect_count, sdl_rects.data());
+    sdl_rect_count = 0;
+}
+
+void sdl_update_rect(int x, int y, int w, int h) {
+    if (x == 0 && y == 0 && w == 0 && h == 0) {
+        SDL_UpdateRect(sdl_screen, 0, 0, 0, 0);
+        return;
+    }
+    // SDL does not check an area that starts left of or above the screen.
+    if (sdl_clip_rect(x, y, w, h, sdl_screen->w, sdl_screen->h))
+        SDL_UpdateRect(sdl_screen, x, y, static_cast<Uint32>(w), static_cast<Uint32>(h));
+}
