@@ -1,0 +1,64 @@
+// The real program, started as a player would start it.
+#include "support/sdl_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct Run {
+    int status;
+    std::string out, err;
+};
+
+// Runs the binary in dir with HOME=dir on the dummy driver. With stop_after_ms
+// it is interrupted then, which SDL turns into a quit event.
+Run run_kolumo(const std::string &dir, int stop_after_ms) {
+    const std::string limit =
+        stop_after_ms > 0 ? "--preserve-status -s INT " + std::to_string(stop_after_ms / 1000.0)
+                          : std::string("-s KILL 30");
+    const std::string command = "cd '" + dir + "' && HOME='" + dir +
+                                "' SDL_VIDEODRIVER=dummy timeout " + limit +
+                                " '" KOLUMO_BINARY "' >out.txt 2>err.txt";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(dir + "/out.txt"),
+            read_file(dir + "/err.txt")};
+}
+
+void copy_pictures(const std::string &dir, const std::string &except) {
+    const std::string command =
+        "mkdir -p '" + dir + "/kolumo/gfx' && cp '" KOLUMO_SOURCE_DIR "'/kolumo/gfx/*.bmp '" + dir +
+        "/kolumo/gfx/' && rm -f '" + dir + "/kolumo/gfx/" + except + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+} // namespace
+
+TEST(Binary, MissingPictureEndsWithStatusOneNamingItsPath) {
+    for (const char *missing : {"back.bmp", "7.bmp", "title.bmp", "f_white.bmp"}) {
+        const std::string dir = make_temp_dir();
+        copy_pictures(dir, missing);
+        const Run run = run_kolumo(dir, 0);
+        EXPECT_EQ(run.status, 1) << missing;
+        EXPECT_NE(run.err.find(std::string("ERR: ssur_load: file 'kolumo/gfx/") + missing +
+                               "' not found or not enough memory\n"),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
+TEST(Binary, FirstRunInterruptedSavesTheDefaultsAndEndsWithStatusZero) {
+    const std::string dir = make_temp_dir();
+    copy_pictures(dir, "");
+    const Run run = run_kolumo(dir, 1500);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "loading configuration...\ncfg file '" + dir +
+                           "/.kolumo.cfg' not found; using defaults\n");
+    EXPECT_EQ(read_file(dir + "/.kolumo.cfg"),
+              std::string("\x01\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00"
+                          "\x06\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00",
+                          24));
+}

@@ -1,0 +1,212 @@
+// The whole title run through the real menu loop, driven by SDL events.
+#include "app/settings.h"
+#include "app/shell.h"
+#include "menu/manager.h"
+#include "video/fade.h"
+#include "video/screen.h"
+
+#include "support/sdl_support.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+SDL_Event key_up(SDLKey key) {
+    SDL_Event event{};
+    event.type = SDL_KEYUP;
+    event.key.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    event.key.keysym.sym = key;
+    return event;
+}
+
+SDL_Event motion_to(int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.type = SDL_MOUSEMOTION;
+    event.motion.x = static_cast<Uint16>(x);
+    event.motion.y = static_cast<Uint16>(y);
+    return event;
+}
+
+SDL_Event button_up(int button, int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONUP;
+    event.button.type = SDL_MOUSEBUTTONUP;
+    event.button.button = static_cast<Uint8>(button);
+    event.button.x = static_cast<Uint16>(x);
+    event.button.y = static_cast<Uint16>(y);
+    return event;
+}
+
+SDL_Event joy_select() {
+    SDL_Event event{};
+    event.type = SDL_JOYBUTTONDOWN;
+    event.jbutton.type = SDL_JOYBUTTONDOWN;
+    event.jbutton.button = 9;
+    return event;
+}
+
+SDL_Event quit_event() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    return event;
+}
+
+// A program run in this process: start-up, the events, the menu loop, shutdown.
+class ShellRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        home = make_temp_dir();
+        ASSERT_FALSE(home.empty());
+        setenv("HOME", home.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+    }
+
+    void write_settings(const SettingsRecord &s) {
+        std::uint8_t bytes[CFG_FILE_SIZE];
+        cfg_encode(s, bytes);
+        FILE *file = std::fopen((home + "/.kolumo.cfg").c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(bytes, 1, sizeof bytes, file);
+        std::fclose(file);
+    }
+
+    void start() {
+        testing::internal::CaptureStdout();
+        shell_start(&game);
+        startup_output = testing::internal::GetCapturedStdout();
+    }
+
+    void play(const std::vector<SDL_Event> &events) {
+        for (SDL_Event event : events)
+            ASSERT_EQ(SDL_PushEvent(&event), 0);
+        shell_menu_loop(&game);
+    }
+
+    void stop() { shell_stop(&game); }
+
+    std::array<std::int32_t, 6> saved() {
+        const std::string bytes = read_file(home + "/.kolumo.cfg");
+        SettingsRecord s{};
+        cfg_decode(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size(), s);
+        EXPECT_EQ(bytes.size(), CFG_FILE_SIZE);
+        return {s.dim, s.fullscreen, s.sound, s.volume, s.board_size, s.reveal};
+    }
+
+    std::string home, startup_output;
+    Game game{};
+};
+
+MenuEntry *entry_named(Menu *menu, const char *name) {
+    for (DynEntry *e = menu->entries.head.next; e != &menu->entries.tail; e = e->next) {
+        auto *entry = static_cast<MenuEntry *>(e->item);
+        if (std::string(entry->name) == name)
+            return entry;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(ShellRun, KeysChangeCardsAndGraphicsThenEscapeSavesThem) {
+    start();
+    EXPECT_NE(startup_output.find("not found; using defaults"), std::string::npos);
+    play({key_up(SDLK_DOWN), key_up(SDLK_RIGHT), key_up(SDLK_RIGHT), // Cards: 8x5
+          key_up(SDLK_DOWN), key_up(SDLK_LEFT),                      // Reveal: Until Key Pressed
+          key_up(SDLK_DOWN), key_up(SDLK_RETURN),                    // into Graphics
+          key_up(SDLK_RIGHT),                                        // Fullscreen: On
+          key_up(SDLK_DOWN), key_up(SDLK_LEFT),                      // Dim Effect: Off
+          key_up(SDLK_DOWN), key_up(SDLK_RETURN),                    // Back
+          key_up(SDLK_ESCAPE)});
+    Menu *main_menu = static_cast<Menu *>(dl_get(&menu_manager.menus, 0));
+    EXPECT_EQ(menu_manager.cur_menu, main_menu);
+    EXPECT_STREQ(main_menu->cur->name, "Graphics");
+    EXPECT_EQ(quit_requested, 0);
+    stop();
+    EXPECT_EQ(saved(), (std::array<std::int32_t, 6>{0, 1, 1, 6, 4, 2}));
+}
+
+TEST_F(ShellRun, PointerPicksEntriesAndQuitEndsTheRun) {
+    write_settings({0, 0, 0, 9, 0, 0});
+    start();
+    Menu *main_menu = menu_manager.cur_menu;
+    MenuEntry *cards = entry_named(main_menu, "Cards:");
+    MenuEntry *quit = entry_named(main_menu, "Quit");
+    ASSERT_TRUE(cards && quit);
+    // Labels get their rectangles when first drawn: run one quiet frame.
+    play({key_up(SDLK_ESCAPE)});
+    const int cx = cards->rect.x + cards->rect.w / 2, cy = cards->rect.y + cards->rect.h / 2;
+    const int qx = quit->rect.x + quit->rect.w / 2, qy = quit->rect.y + quit->rect.h / 2;
+    play({motion_to(cx, cy), button_up(1, cx, cy), button_up(3, cx, cy), button_up(3, cx, cy),
+          motion_to(qx, qy), button_up(1, qx, qy)});
+    EXPECT_EQ(main_menu->cur, quit);
+    EXPECT_EQ(Settings.board_size, 4); // 4x4, forward to 5x4, back twice to 8x5
+    stop();
+    EXPECT_EQ(saved(), (std::array<std::int32_t, 6>{0, 0, 0, 9, 4, 0}));
+}
+
+TEST_F(ShellRun, HighlightIsDrawnInWhiteOverTheCurrentLabel) {
+    write_settings({0, 0, 1, 6, 2, 0});
+    start();
+    play({key_up(SDLK_DOWN), key_up(SDLK_ESCAPE)});
+    Menu *main_menu = menu_manager.cur_menu;
+    auto whitest = [](const MenuEntry *entry) {
+        int best = 0;
+        for (int y = entry->rect.y; y < entry->rect.y + entry->rect.h; ++y)
+            for (int x = entry->rect.x; x < entry->rect.x + entry->rect.w; ++x) {
+                const Rgb c = pixel_rgb(sdl_screen, x, y);
+                best = std::max(best, std::min({c.r, c.g, c.b}));
+            }
+        return best;
+    };
+    // The current entry is white; a label that never had the selection is yellow.
+    EXPECT_GT(whitest(entry_named(main_menu, "Cards:")), 200);
+    EXPECT_LT(whitest(entry_named(main_menu, "Quit")), 120);
+    stop();
+}
+
+TEST_F(ShellRun, StartGamePlaysTheChosenBoardAndSelectReturnsToTheMenu) {
+    write_settings({0, 0, 1, 6, 4, 0});
+    start();
+    play({key_up(SDLK_RETURN), joy_select(), key_up(SDLK_ESCAPE)});
+    EXPECT_EQ(game.cols, 8);
+    EXPECT_EQ(game.rows, 5);
+    EXPECT_EQ(quit_requested, 0);
+    stop();
+    EXPECT_EQ(saved()[4], 4);
+}
+
+TEST_F(ShellRun, QuitDuringAGameShutsDownInOrderWithSettingsSaved) {
+    write_settings({0, 0, 1, 6, 0, 0});
+    start();
+    Settings.fullscreen = 1; // changed in this run: must reach the file
+    play({key_up(SDLK_RETURN), quit_event()});
+    EXPECT_EQ(quit_requested, 1);
+    EXPECT_EQ(game.cols, 4);
+    stop();
+    EXPECT_EQ(saved(), (std::array<std::int32_t, 6>{0, 1, 1, 6, 0, 0}));
+}
+
+TEST_F(ShellRun, SelectInTheMenuEndsTheProgram) {
+    write_settings({0, 0, 1, 6, 1, 1});
+    start();
+    play({joy_select()});
+    EXPECT_EQ(quit_requested, 1);
+    stop();
+    EXPECT_EQ(saved(), (std::array<std::int32_t, 6>{0, 0, 1, 6, 1, 1}));
+}
+
+TEST(ShellBoardSize, TableGivesColumnsAndRowsAndGuardsBadValues) {
+    EXPECT_EQ(shell_board_size(0).cols, 4);
+    EXPECT_EQ(shell_board_size(0).rows, 4);
+    EXPECT_EQ(shell_board_size(4).cols, 8);
+    EXPECT_EQ(shell_board_size(4).rows, 5);
+    for (int bad : {-1, 5, 1000})
+        EXPECT_EQ(shell_board_size(bad).cols * shell_board_size(bad).rows, 24) << bad;
+}
