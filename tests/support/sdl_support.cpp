@@ -3,8 +3,31 @@
 #include "video/screen.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Removes the test's scratch directories when the test process ends; a
+// forked child (a death test) leaves them to the parent that made them.
+struct TempDirs {
+    pid_t owner = getpid();
+    std::vector<std::string> paths;
+    ~TempDirs() {
+        if (getpid() != owner)
+            return;
+        std::error_code ignored;
+        for (const std::string &path : paths)
+            std::filesystem::remove_all(path, ignored);
+    }
+};
+
+TempDirs temp_dirs;
+
+} // namespace
 
 void SdlTest::SetUp() {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -44,6 +67,7 @@ std::string make_temp_dir() {
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/kolumo-test-XXXXXX";
     if (!mkdtemp(pattern.data()))
         return {};
+    temp_dirs.paths.push_back(pattern);
     return pattern;
 }
 
