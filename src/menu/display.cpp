@@ -1,1 +1,117 @@
 #include "menu/display.h"
+
+#include "app/settings.h"
+#include "menu/entry.h"
+#include "menu/manager.h"
+#include "video/blit.h"
+#include "video/fade.h"
+#include "video/queue.h"
+#include "video/screen.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr float LEVEL_NONE = 255.0f;
+constexpr int FADE_STEPS = 8;
+constexpr int FADE_PAUSE_MS = 20;
+constexpr int FADE_TOP = 255;
+constexpr int OPAQUE = 0; // sfnt_write's alpha for blending off
+constexpr int SCREEN_DEPTH = 16;
+
+SDL_Rect sdl_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+    return {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
+            static_cast<Uint16>(h)};
+}
+
+void blit_whole(SDL_Surface *surface, std::int32_t x, std::int32_t y, std::int32_t w,
+                std::int32_t h) {
+    src_surf = surface;
+    src_rect = sdl_rect(0, 0, w, h);
+    dst_surf = sdl_screen;
+    dst_rect = sdl_rect(x, y, w, h);
+    ssur_blit();
+}
+
+MenuEntry *entry_of(const DynEntry *link) {
+    return static_cast<MenuEntry *>(link->item);
+}
+
+void draw_entry(const Menu *menu, MenuEntry *entry) {
+    if (entry == menu->cur) {
+        sfnt_write(menu_manager.hfont, sdl_screen, entry->x, entry->y, entry->label, OPAQUE);
+    } else {
+        sfnt_write(menu_manager.font, sdl_screen, entry->x, entry->y, entry->label, OPAQUE);
+        if (entry->level < LEVEL_NONE)
+            sfnt_write(menu_manager.hfont, sdl_screen, entry->x, entry->y, entry->label,
+                       MM_HighlightAlpha(entry->level));
+    }
+    sdl_add_rect(entry->rect.x, entry->rect.y, entry->rect.w, entry->rect.h);
+}
+
+} // namespace
+
+void MM_Shw(int flag) {
+    SDL_Surface *bkgnd = menu_manager.bkgnd;
+    if (flag != 0)
+        sdl_setvideomode(bkgnd->w, bkgnd->h, SCREEN_DEPTH, SDL_HWSURFACE);
+    blit_whole(bkgnd, 0, 0, sdl_screen->w, sdl_screen->h);
+    if (SDL_Surface *logo = menu_manager.logo)
+        blit_whole(logo, menu_manager.logo_x, menu_manager.logo_y, logo->w, logo->h);
+    if (Settings.dim)
+        sdl_fade_in(FADE_STEPS, FADE_PAUSE_MS, FADE_TOP);
+    else
+        sdl_update_rect(0, 0, 0, 0);
+
+    const Menu *menu = menu_manager.cur_menu;
+    if (!menu || menu->entries.count == 0) {
+        std::fputs("MM_Shw(): Ups... no current or empty menu defined!\n", stderr);
+        std::exit(1);
+    }
+    // A menu without a selectable entry has no highlight to start.
+    if (menu->cur)
+        menu->cur->level = 0.0f;
+    sdl_refresh();
+}
+
+void MM_Hid(Menu *menu) {
+    const DynList &entries = menu->entries;
+    for (const DynEntry *e = entries.head.next; e != &entries.tail; e = e->next) {
+        const MenuRect &r = entry_of(e)->rect;
+        src_surf = menu_manager.bkgnd;
+        src_rect = sdl_rect(r.x, r.y, r.w, r.h);
+        dst_surf = sdl_screen;
+        dst_rect = src_rect;
+        ssur_blit();
+        sdl_add_rect(r.x, r.y, r.w, r.h);
+    }
+}
+
+float MM_FadeLevel(float level, float speed, int ms) {
+    const float faded = level + speed * static_cast<float>(ms);
+    return faded > LEVEL_NONE ? LEVEL_NONE : faded;
+}
+
+int MM_HighlightAlpha(float level) {
+    return 255 - static_cast<int>(level);
+}
+
+void MM_Upd(Menu *menu, int ms) {
+    const DynList &entries = menu->entries;
+    for (const DynEntry *e = entries.head.next; e != &entries.tail; e = e->next) {
+        MenuEntry *entry = entry_of(e);
+        if (entry != menu->cur && entry->level < LEVEL_NONE)
+            entry->level = MM_FadeLevel(entry->level, menu_manager.speed, ms);
+    }
+}
+
+void MM_Drw(Menu *menu) {
+    const DynList &entries = menu->entries;
+    if (entries.count == 0)
+        return;
+    for (const DynEntry *e = entries.head.next; e != &entries.tail; e = e->next)
+        ME_Fmt(entry_of(e), menu_manager.font);
+    for (const DynEntry *e = entries.head.next; e != &entries.tail; e = e->next)
+        draw_entry(menu, entry_of(e));
+}

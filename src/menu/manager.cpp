@@ -1,1 +1,230 @@
 #include "menu/manager.h"
+
+#include "menu/entry.h"
+
+MenuManager menu_manager;
+
+namespace {
+
+constexpr std::int32_t LABEL_ALIGN = SFNT_HCENTER | SFNT_VCENTER;
+constexpr std::int32_t COLUMN_Y_OFFSET = 10;
+constexpr std::int32_t KEY_RETURN = 13;
+constexpr std::int32_t KEY_UP = 273;
+constexpr std::int32_t KEY_DOWN = 274;
+constexpr std::int32_t KEY_RIGHT = 275;
+constexpr std::int32_t KEY_LEFT = 276;
+constexpr Uint8 BUTTON_FORWARD = 1;
+
+MenuEntry *entry_of(const DynEntry *link) {
+    return static_cast<MenuEntry *>(link->item);
+}
+
+std::int32_t *bound_int(const MenuEntry *entry) {
+    return static_cast<std::int32_t *>(entry->value);
+}
+
+void call_back(const MenuEntry *entry) {
+    if (entry->callback)
+        entry->callback();
+}
+
+void make_current(Menu *menu, MenuEntry *entry) {
+    menu->cur = entry;
+    entry->level = 0.0f;
+}
+
+bool key_held_by_an_entry(std::int32_t key) {
+    const DynList &menus = menu_manager.menus;
+    for (const DynEntry *m = menus.head.next; m != &menus.tail; m = m->next) {
+        const DynList &entries = static_cast<Menu *>(m->item)->entries;
+        for (const DynEntry *e = entries.head.next; e != &entries.tail; e = e->next)
+            if (entry_of(e)->kind == ME_KEY && *bound_int(entry_of(e)) == key)
+                return true;
+    }
+    return false;
+}
+
+bool key_allowed(std::int32_t key) {
+    // The table covers SDL's key codes; anything outside it is refused.
+    return key >= 0 && key < MM_KEY_COUNT && menu_manager.keys[static_cast<std::size_t>(key)];
+}
+
+void capture_key(MenuEntry *waiting, const SDL_Event *event) {
+    if (event->type != SDL_KEYUP)
+        return;
+    const std::int32_t key = event->key.keysym.sym;
+    if (!key_allowed(key) || key_held_by_an_entry(key))
+        return;
+    *bound_int(waiting) = key;
+    call_back(waiting);
+}
+
+bool contains(const MenuRect &r, int px, int py) {
+    return r.x <= px && px < r.x + r.w && r.y <= py && py < r.y + r.h;
+}
+
+void select_at(Menu *menu, int px, int py) {
+    const DynList &entries = menu->entries;
+    for (const DynEntry *e = entries.head.next; e != &entries.tail; e = e->next) {
+        MenuEntry *entry = entry_of(e);
+        if (ME_Selectable(entry) && contains(entry->rect, px, py)) {
+            make_current(menu, entry);
+            return;
+        }
+    }
+}
+
+// The nearest selectable entry before (up) or after the current one; no wrap.
+void select_neighbour(Menu *menu, bool up) {
+    DynList *entries = &menu->entries;
+    const DynEntry *link = DL_GetE(entries, menu->cur);
+    if (!link)
+        return;
+    const DynEntry *end = up ? &entries->head : &entries->tail;
+    for (link = up ? link->prev : link->next; link != end; link = up ? link->prev : link->next) {
+        if (ME_Selectable(entry_of(link))) {
+            make_current(menu, entry_of(link));
+            return;
+        }
+    }
+}
+
+std::int32_t key_released(Menu *menu, const SDL_Event *event) {
+    const std::int32_t key = event->key.keysym.sym;
+    switch (key) {
+    case KEY_RETURN:
+    case KEY_RIGHT:
+        return MM_Act(true);
+    case KEY_LEFT:
+        return MM_Act(false);
+    case KEY_UP:
+        select_neighbour(menu, true);
+        return 0;
+    case KEY_DOWN:
+        select_neighbour(menu, false);
+        return 0;
+    default:
+        ME_Edt(menu->cur, key, static_cast<std::uint8_t>(event->key.keysym.unicode & 0xFF));
+        return 0;
+    }
+}
+
+bool waits_for_key(const MenuEntry *entry) {
+    return entry->kind == ME_KEY && *bound_int(entry) == 0;
+}
+
+} // namespace
+
+void MM_Ini(std::int32_t x, std::int32_t y, std::int32_t logo_y, SDL_Surface *bkgnd,
+            SDL_Surface *logo, BmpFont *font, BmpFont *hfont) {
+    font->align = LABEL_ALIGN;
+    hfont->align = LABEL_ALIGN;
+    menu_manager.bkgnd = bkgnd;
+    menu_manager.logo = logo;
+    menu_manager.font = font;
+    menu_manager.hfont = hfont;
+    menu_manager.x = x;
+    menu_manager.y = y + COLUMN_Y_OFFSET;
+    if (logo) {
+        menu_manager.logo_y = logo_y;
+        menu_manager.logo_x = (bkgnd->w - logo->w) / 2;
+    }
+    dl_init(&menu_manager.menus, DL_AUTODELETE, M_Del);
+    menu_manager.speed = MM_SPEED;
+    menu_manager.cur_menu = nullptr;
+}
+
+void MM_Add(Menu *menu) {
+    if (dl_add(&menu_manager.menus, menu) == 0 && menu_manager.menus.count == 1)
+        menu_manager.cur_menu = menu;
+}
+
+std::int32_t MM_LineY(std::int32_t column_y, std::int32_t h, std::int32_t n, std::int32_t i) {
+    return column_y - (h * n) / 2 + i * h + h / 2;
+}
+
+void MM_Adj() {
+    const DynList &menus = menu_manager.menus;
+    const std::int32_t h = menu_manager.font->height;
+    for (const DynEntry *m = menus.head.next; m != &menus.tail; m = m->next) {
+        const DynList &entries = static_cast<Menu *>(m->item)->entries;
+        const auto n = static_cast<std::int32_t>(entries.count);
+        std::int32_t i = 0;
+        for (const DynEntry *e = entries.head.next; e != &entries.tail; e = e->next, ++i) {
+            entry_of(e)->x = menu_manager.x;
+            entry_of(e)->y = MM_LineY(menu_manager.y, h, n, i);
+        }
+    }
+}
+
+void MM_Keys() {
+    auto &keys = menu_manager.keys;
+    keys.fill(0);
+    for (std::size_t code = 32; code <= 127; ++code)
+        keys[code] = 1;
+    // f, p and r stay the game's own.
+    keys['f'] = keys['p'] = keys['r'] = 0;
+    for (std::size_t code = KEY_UP; code <= KEY_LEFT; ++code)
+        keys[code] = 1;
+}
+
+std::int32_t MM_Act(bool forward) {
+    Menu *menu = menu_manager.cur_menu;
+    if (!menu || !menu->cur)
+        return 0;
+    MenuEntry *entry = menu->cur;
+    switch (entry->kind) {
+    case ME_SUBMENU:
+        call_back(entry);
+        menu_manager.cur_menu = entry->submenu;
+        return 0;
+    case ME_SWITCH:
+    case ME_RANGE:
+        ME_Stp(entry, forward);
+        call_back(entry);
+        return 0;
+    case ME_ACTION:
+        call_back(entry);
+        return entry->action;
+    case ME_KEY:
+        *bound_int(entry) = 0;
+        call_back(entry);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+std::int32_t MM_Evt(const SDL_Event *event) {
+    Menu *menu = menu_manager.cur_menu;
+    // A menu without a selectable entry has nothing to act on.
+    if (!menu || !menu->cur)
+        return 0;
+    if (waits_for_key(menu->cur)) {
+        capture_key(menu->cur, event);
+        return 0;
+    }
+    switch (event->type) {
+    case SDL_MOUSEMOTION:
+        select_at(menu, event->motion.x, event->motion.y);
+        return 0;
+    case SDL_MOUSEBUTTONUP:
+        return MM_Act(event->button.button == BUTTON_FORWARD);
+    case SDL_KEYUP:
+        return key_released(menu, event);
+    default:
+        return 0;
+    }
+}
+
+void MM_Trm() {
+    if (menu_manager.bkgnd)
+        SDL_FreeSurface(menu_manager.bkgnd);
+    if (menu_manager.logo)
+        SDL_FreeSurface(menu_manager.logo);
+    if (menu_manager.font)
+        sfnt_free(menu_manager.font);
+    if (menu_manager.hfont)
+        sfnt_free(menu_manager.hfont);
+    dl_clear(&menu_manager.menus);
+}

@@ -1,1 +1,30 @@
 #include "menu/menu.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+Menu *M_Crt() {
+    auto *menu = static_cast<Menu *>(std::calloc(1, sizeof(Menu)));
+    if (!menu) {
+        std::fputs("M_Crt(): Ups... not enough memory to create a menu\n", stdout);
+        std::exit(1);
+    }
+    menu->cur = nullptr;
+    dl_init(&menu->entries, DL_AUTODELETE, ME_Del);
+    return menu;
+}
+
+void M_Add(Menu *menu, MenuEntry *entry) {
+    if (dl_add(&menu->entries, entry) != 0)
+        return;
+    if (!menu->cur && ME_Selectable(entry)) {
+        entry->level = 0.0f;
+        menu->cur = entry;
+    }
+}
+
+void M_Del(void *menu) {
+    auto *record = static_cast<Menu *>(menu);
+    dl_clear(&record->entries);
+    std::free(record);
+}
