@@ -1,0 +1,59 @@
+#include "video/blit.h"
+
+#include "support/sdl_support.h"
+#include "video/screen.h"
+
+namespace {
+
+constexpr Rgb GREEN{0, 255, 0};
+constexpr Rgb RED{255, 0, 0};
+
+class BlitTest : public SdlTest {
+  protected:
+    static void fill(SDL_Surface *surface, int x, int y, int w, int h, Uint32 rgb) {
+        dst_surf = surface;
+        dst_rect = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
+                    static_cast<Uint16>(h)};
+        ssur_fill(rgb);
+    }
+};
+
+TEST_F(BlitTest, FillIgnoresTheTopEightBits) {
+    for (const Uint32 high : {0x00000000u, 0xFF000000u, 0x5A000000u}) {
+        fill(sdl_screen, 0, 0, 320, 240, 0x000000);
+        fill(sdl_screen, 10, 10, 5, 5, high | 0x00FF00);
+        EXPECT_EQ(pixel_rgb(sdl_screen, 10, 10), GREEN) << std::hex << high;
+        EXPECT_EQ(pixel_rgb(sdl_screen, 14, 14), GREEN);
+        EXPECT_EQ(pixel_rgb(sdl_screen, 15, 15), (Rgb{0, 0, 0}));
+    }
+}
+
+TEST_F(BlitTest, FillLeavesTheDrawnAreaInDstRect) {
+    fill(sdl_screen, 300, 230, 50, 50, 0xFF0000);
+    EXPECT_EQ(dst_rect.x, 300);
+    EXPECT_EQ(dst_rect.w, 20);
+    EXPECT_EQ(dst_rect.h, 10);
+}
+
+TEST_F(BlitTest, AlphaBlitBlendsAndSwitchesAlphaOff) {
+    SDL_Surface *red = ssur_create(4, 4, 0);
+    fill(red, 0, 0, 4, 4, 0xFF0000);
+    fill(sdl_screen, 0, 0, 320, 240, 0x00FF00);
+    src_surf = red;
+    src_rect = {0, 0, 4, 4};
+    dst_surf = sdl_screen;
+    dst_rect = {20, 20, 0, 0};
+    ssur_alpha_blit(0x100 | 128); // only the low 8 bits count
+
+    const Rgb blended = pixel_rgb(sdl_screen, 21, 21);
+    EXPECT_NEAR(blended.r, 128, 8);
+    EXPECT_NEAR(blended.g, 128, 8);
+    EXPECT_EQ(red->flags & SDL_SRCALPHA, 0u);
+
+    dst_rect = {40, 40, 0, 0};
+    ssur_blit();
+    EXPECT_EQ(pixel_rgb(sdl_screen, 41, 41), RED);
+    SDL_FreeSurface(red);
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+#include "video/screen.h"
+
+#include "gfx_dir.h"
+#include "video/blit.h"
+
+#include <string>
+
+namespace {
+
+constexpr Rgb GREEN{0, 255, 0};
+constexpr Rgb RED{255, 0, 0};
+
+class ScreenTest : public GfxDirTest {
+  protected:
+    // A 4 x 2 surface: left half black, right half red.
+    static SDL_Surface *half_red() {
+        SDL_Surface *surface = ssur_create(4, 2, 0);
+        SDL_Rect right{2, 0, 2, 2};
+        SDL_FillRect(surface, nullptr, 0);
+        SDL_FillRect(surface, &right, SDL_MapRGB(surface->format, 255, 0, 0));
+        return surface;
+    }
+
+    // Blits the surface onto a green screen at (10, 10).
+    static void blit_on_green(SDL_Surface *surface) {
+        SDL_FillRect(sdl_screen, nullptr, SDL_MapRGB(sdl_screen->format, 0, 255, 0));
+        src_surf = surface;
+        src_rect = {0, 0, static_cast<Uint16>(surface->w), static_cast<Uint16>(surface->h)};
+        dst_surf = sdl_screen;
+        dst_rect = {10, 10, 0, 0};
+        ssur_blit();
+    }
+
+    static void expect_program_surface(SDL_Surface *surface) {
+        ASSERT_NE(surface, nullptr);
+        const SDL_PixelFormat *mine = surface->format, *screen = sdl_screen->format;
+        EXPECT_EQ(mine->BitsPerPixel, screen->BitsPerPixel);
+        EXPECT_EQ(mine->Rmask, screen->Rmask);
+        EXPECT_EQ(mine->Gmask, screen->Gmask);
+        EXPECT_EQ(mine->Bmask, screen->Bmask);
+        EXPECT_EQ(mine->Amask, screen->Amask);
+        EXPECT_EQ(surface->flags & SDL_SRCALPHA, 0u);
+        EXPECT_NE(surface->flags & SDL_SRCCOLORKEY, 0u);
+        EXPECT_EQ(mine->colorkey, 0u);
+        blit_on_green(surface);
+        EXPECT_EQ(pixel_rgb(sdl_screen, 10, 10), GREEN); // black is see-through
+        EXPECT_EQ(pixel_rgb(sdl_screen, 11, 11), GREEN);
+        EXPECT_EQ(pixel_rgb(sdl_screen, 12, 10), RED);
+        EXPECT_EQ(pixel_rgb(sdl_screen, 13, 11), RED);
+    }
+};
+
+TEST_F(ScreenTest, CreatedSurfaceHasTheScreenFormatAndABlackKey) {
+    SDL_Surface *surface = half_red();
+    expect_program_surface(surface);
+    SDL_FreeSurface(surface);
+}
+
+TEST_F(ScreenTest, LoadedPictureHasTheScreenFormatAndABlackKey) {
+    SDL_Surface *picture = half_red();
+    save_bmp(picture, "half.bmp");
+    SDL_FreeSurface(picture);
+    SDL_Surface *loaded = ssur_load("half.bmp", 0);
+    expect_program_surface(loaded);
+    SDL_FreeSurface(loaded);
+}
+
+TEST_F(ScreenTest, OptionalMissingPictureIsReportedAndNull) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ssur_load("nothing.bmp", SSUR_OPTIONAL), nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "ERR: ssur_load: file 'kolumo/gfx/nothing.bmp' not found or not enough memory\n");
+}
+
+TEST_F(ScreenTest, UnreadablePictureIsLikeAMissingOne) {
+    const std::string not_bmp = gfx_path("text.bmp");
+    std::FILE *file = std::fopen(not_bmp.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("no picture here", file);
+    std::fclose(file);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ssur_load("text.bmp", SSUR_OPTIONAL), nullptr);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("'kolumo/gfx/text.bmp'"),
+              std::string::npos);
+}
+
+TEST_F(ScreenTest, MissingPictureEndsTheProgram) {
+    EXPECT_EXIT(ssur_load("back.bmp", 0), ::testing::ExitedWithCode(1),
+                "ERR: ssur_load: file 'kolumo/gfx/back\\.bmp' not found or not enough memory\n");
+}
+
+TEST_F(ScreenTest, PathIsFormedInTheDataDirectory) {
+    char path[512];
+    ASSERT_TRUE(ssur_path(path, sizeof path, "title.bmp"));
+    EXPECT_STREQ(path, "kolumo/gfx/title.bmp");
+    char tight[21];
+    EXPECT_TRUE(ssur_path(tight, sizeof tight, "title.bmp")); // 20 characters and the end
+    EXPECT_FALSE(ssur_path(tight, sizeof tight - 1, "title.bmp"));
+}
+
+TEST_F(ScreenTest, NameTooLongForAPathCannotBeLoaded) {
+    const std::string name(600, 'a');
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ssur_load(name.c_str(), SSUR_OPTIONAL), nullptr);
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("'kolumo/gfx/" + name + "'"), std::string::npos);
+}
+
+TEST_F(ScreenTest, SetVideoModeGivesTheScreen) {
+    ASSERT_EQ(sdl_setvideomode(320, 240, 16, 0), 0);
+    ASSERT_NE(sdl_screen, nullptr);
+    EXPECT_EQ(sdl_screen, SDL_GetVideoSurface());
+    EXPECT_EQ(sdl_screen->w, 320);
+    EXPECT_EQ(sdl_screen->h, 240);
+    EXPECT_EQ(sdl_screen->format->BitsPerPixel, 16);
+}
+
+TEST(SdlInitTest, StartsSdlWithUnicodeAndNoScreen) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    static SDL_Surface stale{};
+    sdl_screen = &stale;
+    sdl_init(SDL_INIT_VIDEO);
+    EXPECT_EQ(sdl_screen, nullptr);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    EXPECT_EQ(SDL_EnableUNICODE(-1), 1);
+    SDL_Quit();
+}
+
+} // namespace
