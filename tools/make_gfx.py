@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""Makes every picture the game loads (kolumo/gfx) from code and from the
+misc-fixed bitmap fonts of Debian's xfonts-base; same bytes on every run.
+
+usage: python3 tools/make_gfx.py [--out DIR] [--check]
+"""
+
+import argparse
+import sys
+import tempfile
+from pathlib import Path
+
+from canvas import Canvas, mix
+from card_art import make_button, make_pictures
+from pcf_font import PcfError, load_pcf
+from scene_art import make_back, make_title
+
+REPO_ROOT = Path(__file__).resolve().parent.parent
+DEFAULT_OUT = REPO_ROOT / "kolumo" / "gfx"
+FONT_DIR = Path("/usr/share/fonts/X11/misc")
+SMALL_FONT = "5x8.pcf.gz"
+MENU_FONT = "6x12.pcf.gz"
+LOGO_FONT = "7x13B.pcf.gz"
+
+FIRST_CODE = 32
+GLYPH_COUNT = 96
+
+SMALL_CELL = 8
+SMALL_INK_SHIFT = 2  # centres the 5x8 glyphs' ink in their 8-pixel cells
+SMALL_COLOUR = (240, 242, 236)
+
+MENU_CELL = 7
+MENU_INK_SHIFT = 1
+# A blank top row: a centred label is drawn one pixel above the area that is
+# erased each frame, so ink there would be left behind on the screen.
+MENU_TOP_BLANK = 1
+YELLOW_TOP, YELLOW_BOTTOM = (255, 238, 124), (238, 176, 34)
+WHITE_TOP, WHITE_BOTTOM = (255, 255, 255), (206, 214, 234)
+
+LICENCE_NAME = "LICENSE-fonts.txt"
+LICENCE_TEXT = """\
+Fonts in this directory
+=======================
+
+f_yellow.bmp, f_white.bmp and stan_font.bmp hold the glyphs of the X11
+misc-fixed fonts 6x12 and 5x8, and the title's lettering in title.bmp is drawn
+from the misc-fixed font 7x13B, as packaged by Debian in xfonts-base
+(upstream font-misc-misc). Debian's copyright file
+(/usr/share/doc/xfonts-base/copyright) states for font-misc-misc:
+
+    font-misc-misc/COPYING:
+        "Public domain font.  Share and enjoy."
+
+All other pictures here (title.bmp apart from its lettering, back.bmp,
+button.bmp and 0.bmp to 19.bmp), and the colouring of the font strips, are
+the project's own work, drawn by tools/make_gfx.py.
+"""
+
+
+def font_strip(font, cell, height, top, shift, top_colour, bottom_colour):
+    """96 glyphs side by side in fixed cells, placed on the font's baseline."""
+    canvas = Canvas(cell * GLYPH_COUNT, height)
+    baseline = top + font.ascent
+    for index in range(GLYPH_COUNT):
+        glyph = font.glyph(FIRST_CODE + index)
+        if glyph is None:
+            continue  # DEL has no glyph: an empty cell
+        for r, row in enumerate(glyph.rows):
+            y = baseline - glyph.ascent + r
+            if not top <= y < height:
+                continue
+            colour = mix(top_colour, bottom_colour, (y - top) / max(1, height - top - 1))
+            for c, ink in enumerate(row):
+                x = shift + glyph.left + c
+                if ink and 0 <= x < cell:
+                    canvas.put(index * cell + x, y, colour)
+    return canvas
+
+
+def build_pictures(font_dir):
+    """Every output file, name -> bytes, in a fixed order."""
+    small = load_pcf(font_dir / SMALL_FONT)
+    menu = load_pcf(font_dir / MENU_FONT)
+    logo = load_pcf(font_dir / LOGO_FONT)
+    menu_height = MENU_TOP_BLANK + menu.ascent + menu.descent
+    small_height = small.ascent + small.descent
+    files = {
+        "title.bmp": make_title(logo, menu),
+        "back.bmp": make_back(),
+        "button.bmp": make_button(),
+        "stan_font.bmp": font_strip(
+            small, SMALL_CELL, small_height, 0, SMALL_INK_SHIFT, SMALL_COLOUR, SMALL_COLOUR
+        ),
+        "f_yellow.bmp": font_strip(
+            menu, MENU_CELL, menu_height, MENU_TOP_BLANK, MENU_INK_SHIFT, YELLOW_TOP, YELLOW_BOTTOM
+        ),
+        "f_white.bmp": font_strip(
+            menu, MENU_CELL, menu_height, MENU_TOP_BLANK, MENU_INK_SHIFT, WHITE_TOP, WHITE_BOTTOM
+        ),
+    }
+    for value, picture in enumerate(make_pictures()):
+        files[f"{value}.bmp"] = picture
+    output = {name: canvas.to_bmp() for name, canvas in files.items()}
+    output[LICENCE_NAME] = LICENCE_TEXT.encode("ascii")
+    return output
+
+
+def write_all(out_dir, files):
+    out_dir.mkdir(parents=True, exist_ok=True)
+    for name, data in files.items():
+        (out_dir / name).write_bytes(data)
+
+
+def first_difference(fresh_dir, committed_dir, names):
+    for name in names:
+        committed = committed_dir / name
+        if not committed.is_file() or committed.read_bytes() != (fresh_dir / name).read_bytes():
+            return name
+    return None
+
+
+def check(files):
+    with tempfile.TemporaryDirectory() as temp:
+        fresh = Path(temp)
+        write_all(fresh, files)
+        name = first_difference(fresh, DEFAULT_OUT, files)
+    if name is not None:
+        print(f"make_gfx: {DEFAULT_OUT / name} differs from a fresh generation", file=sys.stderr)
+        return 1
+    return 0
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description="Make the game's pictures and font strips.")
+    parser.add_argument("--out", type=Path, default=DEFAULT_OUT, help="output directory")
+    parser.add_argument("--check", action="store_true", help="compare a fresh run with kolumo/gfx")
+    args = parser.parse_args(argv)
+    try:
+        files = build_pictures(FONT_DIR)
+    except (OSError, PcfError) as error:
+        print(f"make_gfx: cannot read the fonts: {error}", file=sys.stderr)
+        return 1
+    if args.check:
+        return check(files)
+    write_all(args.out, files)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
