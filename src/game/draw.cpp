@@ -1,1 +1,174 @@
 #include "game/draw.h"
+
+#include "video/blit.h"
+#include "video/queue.h"
+#include "video/screen.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int SHADOW_OFF = 8;
+constexpr int SHADOW_ALPHA = 128;
+constexpr int BACK_FRAME_X = 32; // the card back lies right of the face frame in button.bmp
+constexpr int PANEL_W = 120;
+constexpr int PANEL_H = 25;
+constexpr std::size_t TEXT_SIZE = 64;
+constexpr std::size_t TIME_SIZE = 32;
+constexpr std::size_t NAME_SIZE = 16;
+
+SDL_Rect rect(int x, int y, int w, int h) {
+    return {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
+            static_cast<Uint16>(h)};
+}
+
+// Copies an area of the backdrop to the same place on the screen.
+void restore(const Game *game, int x, int y, int w, int h) {
+    src_surf = game->back;
+    src_rect = rect(x, y, w, h);
+    dst_surf = sdl_screen;
+    dst_rect = rect(x, y, w, h);
+    ssur_blit();
+}
+
+void blit_to_screen(SDL_Surface *source, SDL_Rect from, int x, int y) {
+    src_surf = source;
+    src_rect = from;
+    dst_surf = sdl_screen;
+    dst_rect = rect(x, y, from.w, from.h);
+    ssur_blit();
+}
+
+// Whatever colour a card picture has in its top-left corner is transparent in
+// all of it, so that the face frame shows around the drawing.
+void key_by_first_pixel(SDL_Surface *picture) {
+    Uint32 key = 0;
+    SDL_LockSurface(picture);
+    std::memcpy(&key, picture->pixels, picture->format->BytesPerPixel);
+    SDL_UnlockSurface(picture);
+    SDL_SetColorKey(picture, SDL_SRCCOLORKEY, key);
+}
+
+SDL_Surface *make_shadow() {
+    SDL_Surface *shadow = ssur_create(GAME_CARD, GAME_CARD, 0);
+    dst_surf = shadow;
+    dst_rect = rect(0, 0, shadow->w, shadow->h);
+    ssur_fill(0x000000);
+    SDL_SetColorKey(shadow, 0, 0);
+    return shadow;
+}
+
+void load_images(Game *game) {
+    game->image_count = GAME_IMAGE_COUNT;
+    game->images =
+        static_cast<SDL_Surface **>(std::calloc(GAME_IMAGE_COUNT, sizeof(SDL_Surface *)));
+    if (!game->images) {
+        std::fprintf(stderr, "ERR: game_load: not enough memory\n");
+        std::exit(1);
+    }
+    for (int i = 0; i < game->image_count; ++i) {
+        char name[NAME_SIZE];
+        std::snprintf(name, sizeof name, "%i.bmp", i);
+        game->images[i] = ssur_load(name, 0);
+        key_by_first_pixel(game->images[i]);
+    }
+}
+
+void free_surface(SDL_Surface *&surface) {
+    if (surface)
+        SDL_FreeSurface(surface);
+    surface = nullptr;
+}
+
+void draw_face(const Game *game, int x, int y, int value) {
+    blit_to_screen(game->button, rect(0, 0, GAME_CARD, GAME_CARD), x, y);
+    SDL_Surface *picture = game->images[value];
+    blit_to_screen(picture, rect(0, 0, picture->w, picture->h), x + ((GAME_CARD - picture->w) >> 1),
+                   y + ((GAME_CARD - picture->h) >> 1));
+}
+
+void write_text(BmpFont *font, std::int32_t align, int x, int y, const char *format, int value) {
+    char text[TEXT_SIZE];
+    std::snprintf(text, sizeof text, format, value);
+    font->align = align;
+    sfnt_write(font, sdl_screen, x, y, text, 255);
+}
+
+} // namespace
+
+void game_load(Game *game) {
+    game->back = ssur_load("back.bmp", 0);
+    SDL_SetColorKey(game->back, 0, 0);
+    game->button = ssur_load("button.bmp", 0);
+    game->shadow = make_shadow();
+    game->shadow_off = SHADOW_OFF;
+    load_images(game);
+    game->font = sfnt_load_fixed("stan_font.bmp", 32, 96, 8);
+}
+
+void game_free(Game *game) {
+    free_surface(game->back);
+    free_surface(game->button);
+    free_surface(game->shadow);
+    if (game->images) {
+        for (int i = 0; i < game->image_count; ++i)
+            free_surface(game->images[i]);
+        std::free(game->images);
+        game->images = nullptr;
+    }
+    if (game->font)
+        sfnt_free(game->font);
+    game->font = nullptr;
+}
+
+void game_draw_card(Game *game, int col, int row, int face) {
+    const int x = game->board_x + GAME_CELL * col;
+    const int y = game->board_y + GAME_CELL * row;
+    const int size = game->shadow_off + GAME_CARD;
+    restore(game, x, y, size, size);
+    sdl_add_rect(x, y, size, size);
+    const std::int32_t value = game->cards[col + row * game->cols];
+    if (value == CARD_REMOVED)
+        return;
+    src_surf = game->shadow;
+    src_rect = rect(0, 0, GAME_CARD, GAME_CARD);
+    dst_surf = sdl_screen;
+    dst_rect = rect(x + game->shadow_off, y + game->shadow_off, GAME_CARD, GAME_CARD);
+    ssur_alpha_blit(SHADOW_ALPHA);
+    if (face == 1)
+        draw_face(game, x, y, value);
+    else
+        blit_to_screen(game->button, rect(BACK_FRAME_X, 0, GAME_CARD, GAME_CARD), x, y);
+}
+
+void game_draw_cards(Game *game, int face) {
+    for (int col = 0; col < game->cols; ++col)
+        for (int row = 0; row < game->rows; ++row)
+            game_draw_card(game, col, row, face);
+    sdl_refresh();
+}
+
+void game_time_text(std::int32_t time_ms, char *buf, std::size_t size) {
+    const std::int32_t seconds = time_ms / 1000;
+    const std::int32_t minutes = seconds / 60;
+    std::snprintf(buf, size, "%i:%02i", static_cast<int>(minutes),
+                  static_cast<int>(seconds - 60 * minutes));
+}
+
+void game_draw_score(Game *game) {
+    const int w = sdl_screen->w;
+    const int h = sdl_screen->h;
+    restore(game, w - PANEL_W, 0, PANEL_W, PANEL_H);
+    restore(game, w - PANEL_W, h - PANEL_H, PANEL_W, PANEL_H);
+    write_text(game->font, SFNT_RIGHT | SFNT_TOP, w - 1, 6, "Pairs left: %i", game->pairs_left);
+    write_text(game->font, SFNT_RIGHT | SFNT_BOTTOM, w - 1, h - 4, "Tries: %i", game->tries);
+    char time[TIME_SIZE];
+    game_time_text(game->time_ms, time, sizeof time);
+    char text[TEXT_SIZE];
+    std::snprintf(text, sizeof text, "Time: %s", time);
+    sfnt_write(game->font, sdl_screen, w - 1, h - 12, text, 255);
+    sdl_add_rect(w - PANEL_W, 0, PANEL_W, PANEL_H);
+    sdl_add_rect(w - PANEL_W, h - PANEL_H, PANEL_W, PANEL_H);
+}

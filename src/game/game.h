@@ -16,23 +16,23 @@ constexpr std::int32_t TURN_TWO_SHOWN = 2;
 constexpr std::int32_t TURN_RESOLVE = 3; // compared in the frame it is entered
 constexpr std::int32_t TURN_WON = 4;
 
-constexpr int GAME_CELL = 40;       // cells lie on a 40-pixel grid
-constexpr int GAME_CARD = 32;       // a card covers 32 x 32 of its cell
+constexpr int GAME_CELL = 40; // cells lie on a 40-pixel grid
+constexpr int GAME_CARD = 32; // a card covers 32 x 32 of its cell
 constexpr int GAME_MAX_CARDS = 40;
 constexpr int GAME_MAX_ROWS = 5;
 constexpr int GAME_IMAGE_COUNT = 20;
 
 struct Game {
-    SDL_Surface *back;    // owned (game_free): backdrop, drawn without colour key
-    SDL_Surface *button;  // owned (game_free): face frame at x 0, card back at x 32
-    SDL_Surface *shadow;  // owned (game_free): 32 x 32 black, drawn at alpha 128
+    SDL_Surface *back;   // owned (game_free): backdrop, drawn without colour key
+    SDL_Surface *button; // owned (game_free): face frame at x 0, card back at x 32
+    SDL_Surface *shadow; // owned (game_free): 32 x 32 black, drawn at alpha 128
     std::int32_t shadow_off;
     SDL_Surface **images; // owned (game_free): image_count card pictures and the table
     std::int32_t image_count;
-    BmpFont *font;        // owned (game_free, sfnt_free): score panel and win message
+    BmpFont *font; // owned (game_free, sfnt_free): score panel and win message
     std::int32_t cols;
     std::int32_t rows;
-    std::int32_t *cards;  // owned (freed by the next game_deal): cell (c, r) is entry c + r * cols
+    std::int32_t *cards; // owned (freed by the next game_deal): cell (c, r) is entry c + r * cols
     std::int32_t board_x;
     std::int32_t board_y;
     std::int32_t state;

@@ -1,1 +1,261 @@
 #include "game/turn.h"
+
+#include "app/settings.h"
+#include "game/board.h"
+#include "game/draw.h"
+#include "video/fade.h"
+#include "video/queue.h"
+#include "video/screen.h"
+#include "video/timer.h"
+
+#include <SDL/SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr std::int32_t PAUSE_MS = 1000; // how long two turned cards stay shown
+constexpr Uint8 SELECT_BUTTON = 9;
+constexpr SDLKey RESTART_KEY = SDLK_r;
+constexpr int FRAME_SLEEP_MS = 5;
+constexpr int FADE_STEPS = 8;
+constexpr int FADE_PAUSE_MS = 20;
+constexpr int FADE_TOP = 255;
+
+// The row being filled while a text is wrapped.
+struct RowBuilder {
+    GameMeasure measure;
+    const void *context;
+    int max_width;
+    GameRows *rows;
+    std::array<char, GAME_ROW_SIZE> row{};
+    std::size_t length = 0;
+
+    bool full() const { return rows->count >= GAME_WRAP_ROWS; }
+
+    void emit() {
+        if (length == 0 || full())
+            return;
+        rows->text[rows->count++] = row;
+        row.fill('\0');
+        length = 0;
+    }
+
+    // Appends piece (with a space before it on a started row) when the row
+    // then still fits in its buffer and in max_width.
+    bool try_append(const char *piece, std::size_t piece_length) {
+        const std::size_t gap = length > 0 ? 1 : 0;
+        if (length + gap + piece_length >= GAME_ROW_SIZE)
+            return false;
+        std::array<char, GAME_ROW_SIZE> candidate = row;
+        if (gap)
+            candidate[length] = ' ';
+        std::memcpy(candidate.data() + length + gap, piece, piece_length);
+        candidate[length + gap + piece_length] = '\0';
+        if (measure(context, candidate.data()) > max_width)
+            return false;
+        row = candidate;
+        length += gap + piece_length;
+        return true;
+    }
+
+    // A word too wide for a row of its own goes character by character; a row
+    // takes at least one character so that the wrapping always moves on.
+    void break_word(const char *word, std::size_t word_length) {
+        for (std::size_t i = 0; i < word_length && !full(); ++i) {
+            if (try_append(word + i, 1))
+                continue;
+            emit();
+            if (!try_append(word + i, 1)) {
+                row[0] = word[i];
+                row[1] = '\0';
+                length = 1;
+            }
+        }
+    }
+
+    void add_word(const char *word, std::size_t word_length) {
+        if (try_append(word, word_length))
+            return;
+        emit();
+        if (!try_append(word, word_length))
+            break_word(word, word_length);
+    }
+};
+
+int font_measure(const void *context, const char *text) {
+    return sfnt_width(static_cast<const BmpFont *>(context), text);
+}
+
+void fade_out_if_dim() {
+    if (Settings.dim)
+        sdl_fade_out(FADE_STEPS, FADE_PAUSE_MS, FADE_TOP);
+}
+
+void turn_card(Game *game, int x, int y) {
+    int col = 0;
+    int row = 0;
+    if (!game_cell_at(game, x, y, &col, &row))
+        return;
+    if (game->state == TURN_ONE_SHOWN && col == game->first_col && row == game->first_row)
+        return;
+    game_draw_card(game, col, row, 1);
+    if (game->state == TURN_IDLE) {
+        game->state = TURN_ONE_SHOWN;
+        game->first_col = col;
+        game->first_row = row;
+    } else {
+        game->state = TURN_TWO_SHOWN;
+        game->wait_ms = PAUSE_MS;
+        game->second_col = col;
+        game->second_row = row;
+    }
+}
+
+struct FrameFlags {
+    bool leave = false;
+    bool restart = false;
+};
+
+void handle_event(Game *game, const SDL_Event &event, FrameFlags &flags) {
+    switch (event.type) {
+    case SDL_MOUSEBUTTONUP:
+        if (game->state == TURN_TWO_SHOWN)
+            game->state = TURN_RESOLVE;
+        else if (event.button.button == SDL_BUTTON_LEFT)
+            turn_card(game, event.button.x, event.button.y);
+        break;
+    case SDL_JOYBUTTONDOWN:
+        flags.leave = event.jbutton.button == SELECT_BUTTON;
+        break;
+    case SDL_KEYUP:
+        flags.restart = event.key.keysym.sym == RESTART_KEY;
+        break;
+    case SDL_QUIT:
+        // Closing the window or Ctrl-C must end the program during play as well.
+        quit_requested = 1;
+        break;
+    default:
+        break;
+    }
+}
+
+// The frame's milliseconds run the play clock and the pause; the clock stops
+// at its top instead of overflowing.
+void advance_clock(Game *game, Uint32 elapsed) {
+    const std::int32_t room = INT32_MAX - game->time_ms;
+    const std::int32_t ms =
+        static_cast<std::int32_t>(std::min<Uint32>(elapsed, static_cast<Uint32>(INT32_MAX)));
+    game->time_ms += std::min(ms, room);
+    if (game->state != TURN_TWO_SHOWN)
+        return;
+    game->wait_ms -= ms;
+    if (game->wait_ms <= 0) {
+        game->wait_ms = 0;
+        game->state = TURN_RESOLVE;
+    }
+}
+
+void resolve(Game *game) {
+    std::int32_t &first = game->cards[game->first_col + game->first_row * game->cols];
+    std::int32_t &second = game->cards[game->second_col + game->second_row * game->cols];
+    if (first == second) {
+        first = CARD_REMOVED;
+        second = CARD_REMOVED;
+        if (--game->pairs_left <= 0)
+            game->state = TURN_WON;
+    }
+    game_draw_card(game, game->first_col, game->first_row, 0);
+    game_draw_card(game, game->second_col, game->second_row, 0);
+    ++game->tries;
+    if (game->state != TURN_WON)
+        game->state = TURN_IDLE;
+}
+
+void show_win_message(Game *game) {
+    GameWinLayout layout;
+    game_win_layout(font_measure, game->font, sdl_screen->w, sdl_screen->h, game->font->height,
+                    &layout);
+    game->font->align = SFNT_HCENTER | SFNT_TOP;
+    const int cx = sdl_screen->w >> 1;
+    for (int i = 0; i < layout.count; ++i)
+        sfnt_write(game->font, sdl_screen, cx, layout.rows[i].y, layout.rows[i].text.data(), 255);
+    sdl_update_rect(0, 0, 0, 0);
+}
+
+void deal_again(Game *game) {
+    fade_out_if_dim();
+    game_deal(game, game->cols, game->rows);
+    timer_reset();
+}
+
+} // namespace
+
+int game_wrap_text(const char *text, GameMeasure measure, const void *context, int max_width,
+                   GameRows *rows) {
+    rows->count = 0;
+    RowBuilder builder{measure, context, max_width, rows};
+    const char *p = text;
+    while (*p != '\0' && !builder.full()) {
+        const std::size_t word_length = std::strcspn(p, " ");
+        if (word_length > 0)
+            builder.add_word(p, word_length);
+        p += word_length;
+        if (*p == ' ')
+            ++p;
+    }
+    builder.emit();
+    return rows->count;
+}
+
+// The texts were written for one line each, but three are wider than the
+// screen in the panel font and would be cut at both edges; wrapped rows keep
+// them whole while staying where the player expects them.
+void game_win_layout(GameMeasure measure, const void *context, int screen_w, int screen_h,
+                     int font_h, GameWinLayout *layout) {
+    layout->count = 0;
+    const int cy = screen_h >> 1;
+    int next_y = cy + GAME_WIN_OFFSETS[0];
+    for (std::size_t t = 0; t < GAME_WIN_TEXTS.size(); ++t) {
+        GameRows rows;
+        game_wrap_text(GAME_WIN_TEXTS[t], measure, context, screen_w, &rows);
+        int y = std::max(next_y, cy + GAME_WIN_OFFSETS[t]);
+        for (int r = 0; r < rows.count; ++r) {
+            GameWinRow &row = layout->rows[layout->count++];
+            row.y = y;
+            row.text = rows.text[r];
+            y += font_h + GAME_ROW_GAP;
+        }
+        next_y = y;
+    }
+}
+
+void game_run(Game *game) {
+    timer_reset();
+    for (;;) {
+        if (quit_requested)
+            break;
+        FrameFlags flags;
+        SDL_Event event;
+        if (SDL_PollEvent(&event))
+            handle_event(game, event, flags);
+        advance_clock(game, timer_elapsed());
+        if (game->state == TURN_RESOLVE)
+            resolve(game);
+        game_draw_score(game);
+        sdl_refresh();
+        if (flags.restart) {
+            deal_again(game);
+        } else if (game->state == TURN_WON) {
+            show_win_message(game);
+            sdl_wait_key();
+            deal_again(game);
+        }
+        SDL_Delay(FRAME_SLEEP_MS);
+        if (flags.leave)
+            break;
+    }
+    fade_out_if_dim();
+}

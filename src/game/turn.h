@@ -4,5 +4,49 @@
 
 #include "game/game.h"
 
+#include <array>
+#include <cstddef>
+
+// The win message's four texts in the order shown, and where each would begin
+// below the screen's middle.
+constexpr std::array<const char *, 4> GAME_WIN_TEXTS = {
+    "Congratulations! You have resolved this puzzle!",
+    "It now will restart with the same settings.",
+    "If you want to change these press <SELECT> after restart.", "(Press any key to continue...)"};
+constexpr std::array<int, 4> GAME_WIN_OFFSETS = {-50, -30, -10, 10};
+
+constexpr int GAME_WRAP_ROWS = 4; // rows one text may take
+constexpr std::size_t GAME_ROW_SIZE = 64;
+constexpr int GAME_ROW_GAP = 2; // pixels between wrapped rows
+
+// Width in pixels of a text as some font would draw it.
+using GameMeasure = int (*)(const void *context, const char *text);
+
+struct GameRows {
+    std::array<std::array<char, GAME_ROW_SIZE>, GAME_WRAP_ROWS> text;
+    int count;
+};
+
+// Breaks text at spaces into rows no wider than max_width (a word wider than
+// that on its own is broken between characters). Returns the row count.
+int game_wrap_text(const char *text, GameMeasure measure, const void *context, int max_width,
+                   GameRows *rows);
+
+struct GameWinRow {
+    int y; // top edge; rows are centred on the screen's middle column
+    std::array<char, GAME_ROW_SIZE> text;
+};
+
+struct GameWinLayout {
+    std::array<GameWinRow, GAME_WIN_TEXTS.size() * GAME_WRAP_ROWS> rows;
+    int count;
+};
+
+// The win message's rows on a screen of screen_w x screen_h in a font of
+// font_h pixels: each row font_h + GAME_ROW_GAP below the previous one, and no
+// text higher than its own place below the middle.
+void game_win_layout(GameMeasure measure, const void *context, int screen_w, int screen_h,
+                     int font_h, GameWinLayout *layout);
+
 // Plays frame by frame until SELECT is pressed or quit_requested is set.
 void game_run(Game *game);
