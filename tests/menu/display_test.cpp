@@ -1,0 +1,201 @@
+#include "menu/display.h"
+
+#include "app/settings.h"
+#include "menu/entry.h"
+#include "menu/manager.h"
+#include "menu/menu.h"
+#include "menu_fonts.h"
+#include "support/sdl_support.h"
+#include "video/queue.h"
+#include "video/screen.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr Rgb BLUE{0, 0, 255};
+constexpr Rgb YELLOW{255, 255, 0};
+constexpr Rgb WHITE{255, 255, 255};
+
+SDL_Surface *filled(int w, int h, Uint8 r, Uint8 g, Uint8 b) {
+    SDL_Surface *surface = ssur_create(w, h, 0);
+    SDL_SetColorKey(surface, 0, 0);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, r, g, b));
+    return surface;
+}
+
+void key(int sym) {
+    SDL_Event event{};
+    event.type = SDL_KEYUP;
+    event.key.keysym.sym = static_cast<SDLKey>(sym);
+    MM_Evt(&event);
+}
+
+// A blue background, yellow labels and white highlights; "AA" is current.
+class MenuDisplayTest : public SdlTest {
+  protected:
+    void SetUp() override {
+        SdlTest::SetUp();
+        menu_manager = MenuManager{};
+        Settings.dim = 0;
+        MM_Ini(160, 110, 0, filled(320, 240, 0, 0, 255), nullptr, make_block_font(255, 255, 0),
+               make_block_font(255, 255, 255));
+        menu = M_Crt();
+        MM_Add(menu);
+        M_Add(menu, aa = ME_CrtAct("AA", 1));
+        M_Add(menu, bb = ME_CrtAct("BB", 2));
+        M_Add(menu, ME_CrtLbl(""));
+        M_Add(menu, cc = ME_CrtLbl("CC"));
+        MM_Adj();
+        MM_Shw(0);
+    }
+
+    void TearDown() override {
+        MM_Trm();
+        SdlTest::TearDown();
+    }
+
+    void frame(int ms) {
+        MM_Hid(menu);
+        MM_Upd(menu, ms);
+        MM_Drw(menu);
+        sdl_refresh();
+    }
+
+    static Rgb seen(const MenuEntry *entry) { return pixel_rgb(sdl_screen, entry->x, entry->y); }
+
+    Menu *menu = nullptr;
+    MenuEntry *aa = nullptr, *bb = nullptr, *cc = nullptr;
+};
+
+} // namespace
+
+TEST(MenuHighlight, LevelsAndOpacitiesAfterFrames) {
+    EXPECT_FLOAT_EQ(MM_FadeLevel(0.0f, MM_SPEED, 10), 2.8f);
+    EXPECT_EQ(MM_HighlightAlpha(MM_FadeLevel(0.0f, MM_SPEED, 10)), 253);
+    EXPECT_EQ(MM_HighlightAlpha(254.5f), 1);
+    EXPECT_EQ(MM_HighlightAlpha(0.0f), 255);
+    EXPECT_EQ(MM_FadeLevel(0.0f, MM_SPEED, 1000), 255.0f);
+    EXPECT_EQ(MM_FadeLevel(250.0f, MM_SPEED, 100), 255.0f);
+    EXPECT_EQ(MM_FadeLevel(254.9f, MM_SPEED, 1), 255.0f);
+}
+
+TEST_F(MenuDisplayTest, ShowPaintsBackgroundAndStartsCurrentHighlight) {
+    EXPECT_EQ(pixel_rgb(sdl_screen, 0, 0), BLUE);
+    EXPECT_EQ(seen(aa), BLUE); // labels wait for the first draw
+    EXPECT_EQ(aa->level, 0.0f);
+    EXPECT_EQ(sdl_rect_count, 0);
+}
+
+TEST_F(MenuDisplayTest, CurrentEntryInHighlightFontOthersInNormal) {
+    frame(1);
+    EXPECT_EQ(seen(aa), WHITE);
+    EXPECT_EQ(seen(bb), YELLOW);
+    EXPECT_EQ(seen(cc), YELLOW);
+    EXPECT_EQ(pixel_rgb(sdl_screen, aa->rect.x - 1, aa->y), BLUE);
+}
+
+TEST_F(MenuDisplayTest, DrawQueuesEveryLabelButSeparators) {
+    MM_Drw(menu);
+    ASSERT_EQ(sdl_rect_count, 3);
+    EXPECT_EQ(sdl_rects[0].x, aa->rect.x);
+    EXPECT_EQ(sdl_rects[0].w, 8);
+    MM_Hid(menu);
+    EXPECT_EQ(sdl_rect_count, 6);
+    EXPECT_EQ(seen(aa), BLUE);
+    EXPECT_EQ(seen(cc), BLUE);
+}
+
+TEST_F(MenuDisplayTest, LostSelectionFadesOut) {
+    frame(1);
+    key(SDLK_DOWN);
+    frame(10);
+    EXPECT_EQ(menu->cur, bb);
+    EXPECT_FLOAT_EQ(aa->level, 2.8f);
+    EXPECT_EQ(seen(bb), WHITE);
+
+    aa->level = 127.0f; // halfway: the highlight at opacity 128 over the text
+    frame(0);
+    const Rgb half = seen(aa);
+    EXPECT_GE(half.r, 248);
+    EXPECT_GE(half.g, 248);
+    EXPECT_GT(half.b, 100);
+    EXPECT_LT(half.b, 160);
+
+    frame(1000);
+    EXPECT_EQ(aa->level, 255.0f);
+    EXPECT_EQ(seen(aa), YELLOW);
+    EXPECT_EQ(bb->level, 0.0f); // the current entry never fades
+}
+
+TEST_F(MenuDisplayTest, RegainedSelectionIsDrawnFullyHighlighted) {
+    key(SDLK_DOWN);
+    frame(300);
+    EXPECT_GT(aa->level, 80.0f);
+    key(SDLK_UP);
+    frame(10);
+    EXPECT_EQ(aa->level, 0.0f);
+    EXPECT_EQ(seen(aa), WHITE);
+    EXPECT_FLOAT_EQ(bb->level, 2.8f);
+}
+
+TEST_F(MenuDisplayTest, MenuNotShownKeepsItsLevels) {
+    Menu *other = M_Crt();
+    MM_Add(other);
+    MenuEntry *x = ME_CrtAct("X", 1);
+    MenuEntry *y = ME_CrtAct("Y", 2);
+    M_Add(other, x);
+    M_Add(other, y);
+    y->level = 40.0f;
+    frame(500);
+    EXPECT_EQ(y->level, 40.0f);
+    MM_Upd(other, 100);
+    EXPECT_FLOAT_EQ(y->level, 68.0f);
+    EXPECT_EQ(x->level, 0.0f);
+}
+
+TEST_F(MenuDisplayTest, ShowDrawsLogoAndSetsModeToBackground) {
+    menu_manager.logo = filled(20, 10, 255, 0, 0);
+    menu_manager.logo_x = 30;
+    menu_manager.logo_y = 40;
+    SDL_FreeSurface(menu_manager.bkgnd);
+    menu_manager.bkgnd = filled(300, 200, 0, 0, 255);
+    aa->level = 99.0f;
+    MM_Shw(1);
+    EXPECT_EQ(sdl_screen->w, 300);
+    EXPECT_EQ(sdl_screen->h, 200);
+    EXPECT_EQ(pixel_rgb(sdl_screen, 30, 40), (Rgb{255, 0, 0}));
+    EXPECT_EQ(pixel_rgb(sdl_screen, 49, 49), (Rgb{255, 0, 0}));
+    EXPECT_EQ(pixel_rgb(sdl_screen, 50, 40), BLUE);
+    EXPECT_EQ(aa->level, 0.0f);
+}
+
+TEST_F(MenuDisplayTest, ShowWithDimFadesUpToTheBackground) {
+    Settings.dim = 1;
+    SDL_FillRect(sdl_screen, nullptr, 0);
+    MM_Shw(0);
+    EXPECT_EQ(pixel_rgb(sdl_screen, 5, 5), BLUE);
+    EXPECT_EQ(seen(aa), BLUE);
+}
+
+TEST_F(MenuDisplayTest, ShowWithoutSelectableEntryDoesNotCrash) {
+    Menu *labels = M_Crt();
+    MM_Add(labels);
+    M_Add(labels, ME_CrtLbl("Only text"));
+    menu_manager.cur_menu = labels;
+    MM_Shw(0);
+    MM_Drw(labels);
+    EXPECT_EQ(labels->cur, nullptr);
+}
+
+TEST_F(MenuDisplayTest, ShowEndsProgramWithoutMenuToShow) {
+    menu_manager.cur_menu = nullptr;
+    EXPECT_EXIT(MM_Shw(0), testing::ExitedWithCode(1),
+                "^MM_Shw\\(\\): Ups\\.\\.\\. no current or empty menu defined!\n");
+    Menu *empty = M_Crt();
+    MM_Add(empty);
+    menu_manager.cur_menu = empty;
+    EXPECT_EXIT(MM_Shw(0), testing::ExitedWithCode(1), "no current or empty menu defined");
+    MM_Drw(empty); // an empty menu draws nothing
+    EXPECT_EQ(sdl_rect_count, 0);
+}
