@@ -115,6 +115,19 @@ TEST_F(ScreenTest, SetVideoModeGivesTheScreen) {
     EXPECT_EQ(sdl_screen->format->BitsPerPixel, 16);
 }
 
+TEST_F(ScreenTest, ModeSdlCannotSetEndsTheProgram) {
+    // The dummy driver offers the mode at depth 16 but has no OpenGL.
+    EXPECT_EXIT(sdl_setvideomode(320, 240, 16, SDL_OPENGL), ::testing::ExitedWithCode(1),
+                "ERR: sdl_setvideomode: OpenGL not available");
+}
+
+TEST_F(ScreenTest, RejectedModeIsReportedAndTriedAtDepth16) {
+    EXPECT_EXIT(sdl_setvideomode(-1, 240, 24, 0), ::testing::ExitedWithCode(1),
+                "ERR: SDL_VideoModeOK says mode -1x240x24 is invalid\\.\\.\\.\n"
+                "trying to emulate with 16 bits depth\n"
+                "ERR: sdl_setvideomode: ");
+}
+
 TEST(SdlInitTest, StartsSdlWithUnicodeAndNoScreen) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     static SDL_Surface stale{};
