@@ -152,8 +152,8 @@ def clover(u, v):
 
 
 def drop(u, v):
-    body = disc(0, 0.32, 0.6)(u, v)
-    tip = -0.95 <= v <= 0.32 and abs(u) <= 0.6 * (v + 0.95) / 1.27
+    body = disc(0, 0.28, 0.66)(u, v)
+    tip = -0.96 <= v <= 0.28 and abs(u) <= 0.66 * (v + 0.96) / 1.24
     return body or tip
 
 
@@ -162,7 +162,7 @@ def sun(u, v):
     if r <= 0.52:
         return True
     angle = math.degrees(math.atan2(v, u)) % 45.0
-    return r <= 0.96 and (angle <= 9.0 or angle >= 36.0) and r >= 0.62
+    return 0.64 <= r <= 0.98 and (angle <= 11.0 or angle >= 34.0)
 
 
 def saltire(u, v):
@@ -175,16 +175,17 @@ ARROW = [(0.0, -0.92), (0.82, -0.05), (0.3, -0.05), (0.3, 0.9), (-0.3, 0.9), (-0
          (-0.82, -0.05)]
 HOUSE = [(0.0, -0.9), (0.85, -0.08), (0.62, -0.08), (0.62, 0.85), (-0.62, 0.85), (-0.62, -0.08),
          (-0.85, -0.08)]
-BOLT = [(0.2, -0.95), (-0.55, 0.1), (-0.05, 0.1), (-0.25, 0.95), (0.58, -0.15), (0.08, -0.15),
-        (0.32, -0.95)]
+BOLT = [(0.18, -0.95), (-0.66, 0.14), (-0.1, 0.14), (-0.34, 0.96), (0.68, -0.2), (0.12, -0.2),
+        (0.5, -0.95)]
 HOURGLASS = [(-0.72, -0.88), (0.72, -0.88), (0.12, 0.0), (0.72, 0.88), (-0.72, 0.88), (-0.12, 0.0)]
 TRIANGLE = [(0.0, -0.9), (0.92, 0.78), (-0.92, 0.78)]
-DIAMOND = [(0.0, -0.95), (0.72, 0.0), (0.0, 0.95), (-0.72, 0.0)]
+SQUARE = [(-0.76, -0.76), (0.76, -0.76), (0.76, 0.76), (-0.76, 0.76)]
+DIAMOND = [(0.0, -0.96), (0.8, 0.0), (0.0, 0.96), (-0.8, 0.0)]
 
 # (shape, fill colour), card value order
 PICTURES = [
-    (disc(0, 0, 0.88), (222, 44, 44)),  # circle, red
-    (polygon([(-0.76, -0.76), (0.76, -0.76), (0.76, 0.76), (-0.76, 0.76)]), (44, 92, 224)),  # square
+    (disc(0, 0, 0.92), (222, 44, 44)),  # circle, red
+    (polygon(SQUARE), (44, 92, 224)),  # square, blue
     (polygon(TRIANGLE), (40, 168, 60)),  # triangle, green
     (polygon(DIAMOND), (246, 138, 24)),  # diamond, orange
     (polygon(star_polygon(5, 0.98, 0.42)), (238, 200, 24)),  # star, gold
@@ -224,8 +225,8 @@ def make_picture(shape, fill):
             if edges[y][x]:
                 canvas.put(x, y, outline)
             elif mask[y][x]:
-                # a lighter upper-left inner edge suggests light from above
-                lit = not mask[y - 1][x] or not mask[y][x - 1] or edges[y - 1][x] or edges[y][x - 1]
+                # a lighter rim just inside the upper and left outline: light from above
+                lit = edges[y - 1][x] or edges[y][x - 1]
                 canvas.put(x, y, light if lit else fill)
     return canvas
 

@@ -9,7 +9,6 @@ import struct
 
 PCF_MAGIC = b"\x01fcp"
 
-PCF_PROPERTIES = 1 << 0
 PCF_ACCELERATORS = 1 << 1
 PCF_METRICS = 1 << 2
 PCF_BITMAPS = 1 << 3

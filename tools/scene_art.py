@@ -17,6 +17,10 @@ SMALL_PRINT_COLOUR = (10, 11, 26)
 TITLE_TOP = (34, 30, 78)
 TITLE_MIDDLE = (16, 18, 44)
 TITLE_BOTTOM = (12, 13, 32)
+GLOW = (78, 64, 140)  # soft light behind the lettering
+GLOW_CENTRE = (160, 44)
+GLOW_RADII = (190, 70)
+GLOW_STRENGTH = 0.45
 LOGO_TOP = 5
 LOGO_LIGHT = (255, 236, 128)
 LOGO_DARK = (232, 124, 28)
@@ -131,6 +135,14 @@ def pad_mask(mask, margin):
 # --- title -----------------------------------------------------------------
 
 
+def glow_weight(x, y):
+    """1 at the glow's centre, falling smoothly to 0 at its elliptic rim."""
+    dx = (x - GLOW_CENTRE[0]) / GLOW_RADII[0]
+    dy = (y - GLOW_CENTRE[1]) / GLOW_RADII[1]
+    falloff = 1.0 - (dx * dx + dy * dy)
+    return falloff * falloff if falloff > 0 else 0.0
+
+
 def title_background():
     canvas = Canvas(SCREEN_W, SCREEN_H)
     for y in range(SCREEN_H - SMALL_PRINT_ROWS):
@@ -138,7 +150,8 @@ def title_background():
         colour = mix(TITLE_TOP, TITLE_MIDDLE, t / 0.4) if t < 0.4 else mix(
             TITLE_MIDDLE, TITLE_BOTTOM, (t - 0.4) / 0.6
         )
-        canvas.fill_rect(0, y, SCREEN_W, 1, colour)
+        for x in range(SCREEN_W):
+            canvas.put(x, y, mix(colour, GLOW, GLOW_STRENGTH * glow_weight(x, y)))
     canvas.fill_rect(0, SCREEN_H - SMALL_PRINT_ROWS, SCREEN_W, SMALL_PRINT_ROWS, SMALL_PRINT_COLOUR)
     return canvas
 
