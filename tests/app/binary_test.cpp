@@ -9,14 +9,14 @@
 
 namespace {
 
-struct Run {
+struct RunResult {
     int status;
     std::string out, err;
 };
 
 // Runs the binary in dir with HOME=dir on the dummy driver. With stop_after_ms
 // it is interrupted then, which SDL turns into a quit event.
-Run run_kolumo(const std::string &dir, int stop_after_ms) {
+RunResult run_kolumo(const std::string &dir, int stop_after_ms) {
     const std::string limit =
         stop_after_ms > 0 ? "--preserve-status -s INT " + std::to_string(stop_after_ms / 1000.0)
                           : std::string("-s KILL 30");
@@ -28,10 +28,13 @@ Run run_kolumo(const std::string &dir, int stop_after_ms) {
             read_file(dir + "/err.txt")};
 }
 
-void copy_pictures(const std::string &dir, const std::string &except) {
-    const std::string command =
-        "mkdir -p '" + dir + "/kolumo/gfx' && cp '" KOLUMO_SOURCE_DIR "'/kolumo/gfx/*.bmp '" + dir +
-        "/kolumo/gfx/' && rm -f '" + dir + "/kolumo/gfx/" + except + "'";
+// A working directory with the game's pictures, less the one named by missing.
+void copy_pictures(const std::string &dir, const std::string &missing) {
+    std::string command = "mkdir -p '" + dir +
+                          "/kolumo/gfx' && cp '" KOLUMO_SOURCE_DIR "'/kolumo/gfx/*.bmp '" + dir +
+                          "/kolumo/gfx/'";
+    if (!missing.empty())
+        command += " && rm '" + dir + "/kolumo/gfx/" + missing + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
 }
 
@@ -41,7 +44,7 @@ TEST(Binary, MissingPictureEndsWithStatusOneNamingItsPath) {
     for (const char *missing : {"back.bmp", "7.bmp", "title.bmp", "f_white.bmp"}) {
         const std::string dir = make_temp_dir();
         copy_pictures(dir, missing);
-        const Run run = run_kolumo(dir, 0);
+        const RunResult run = run_kolumo(dir, 0);
         EXPECT_EQ(run.status, 1) << missing;
         EXPECT_NE(run.err.find(std::string("ERR: ssur_load: file 'kolumo/gfx/") + missing +
                                "' not found or not enough memory\n"),
@@ -53,7 +56,7 @@ TEST(Binary, MissingPictureEndsWithStatusOneNamingItsPath) {
 TEST(Binary, FirstRunInterruptedSavesTheDefaultsAndEndsWithStatusZero) {
     const std::string dir = make_temp_dir();
     copy_pictures(dir, "");
-    const Run run = run_kolumo(dir, 1500);
+    const RunResult run = run_kolumo(dir, 1500);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "loading configuration...\ncfg file '" + dir +
                            "/.kolumo.cfg' not found; using defaults\n");
