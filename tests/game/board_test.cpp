@@ -1,0 +1,281 @@
+#include "game/board.h"
+
+#include "game_fixture.h"
+
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Size {
+    int cols, rows;
+};
+
+constexpr std::array<Size, 5> PLAYED_SIZES = {{{4, 4}, {5, 4}, {6, 4}, {6, 5}, {8, 5}}};
+
+// A record with only a card table, as the shuffle and the twin test see it.
+struct Board {
+    Game game{};
+    std::vector<std::int32_t> cards;
+    Board(int cols, int rows) : cards(cols * rows, 0) {
+        game.cols = cols;
+        game.rows = rows;
+        game.cards = cards.data();
+    }
+};
+
+// Each value from 0 to pairs - 1 twice, nothing else, and no twins side by side.
+void expect_sound_deal(const Game &game) {
+    const int count = game.cols * game.rows;
+    std::vector<int> seen(count / 2, 0);
+    for (int i = 0; i < count; ++i) {
+        const int value = game.cards[i];
+        ASSERT_GE(value, 0);
+        ASSERT_LT(value, count / 2);
+        ++seen[value];
+        EXPECT_EQ(game_twin_nearby(&game, i, value), 0)
+            << "twin next to cell " << i << " on " << game.cols << "x" << game.rows;
+    }
+    for (int times : seen)
+        EXPECT_EQ(times, 2);
+}
+
+} // namespace
+
+TEST(GameSizeRule, AcceptsEvenBoardsOfAtMostFortyCardsInAtMostFiveRows) {
+    const std::array<Size, 4> accepted = {{{8, 5}, {4, 4}, {10, 4}, {2, 1}}};
+    const std::array<Size, 7> refused = {
+        {{5, 5}, {9, 5}, {7, 6}, {4, 6}, {0, 4}, {4, 0}, {-2, -2}}};
+    for (const Size &size : accepted)
+        EXPECT_TRUE(game_size_ok(size.cols, size.rows)) << size.cols << "x" << size.rows;
+    for (const Size &size : refused)
+        EXPECT_FALSE(game_size_ok(size.cols, size.rows)) << size.cols << "x" << size.rows;
+    EXPECT_FALSE(game_size_ok(0x40000000, 4)); // a product that would overflow
+}
+
+TEST(GameLayPairs, PutsEachValueInBothHalves) {
+    Board board(4, 4);
+    game_lay_pairs(&board.game);
+    const std::vector<std::int32_t> expected = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7};
+    EXPECT_EQ(board.cards, expected);
+}
+
+TEST(GameShuffle, KeepsEveryPairAndNoNeighbouringTwinsOverManySeeds) {
+    for (const Size &size : PLAYED_SIZES)
+        for (unsigned seed = 1; seed <= 200; ++seed) {
+            std::srand(seed);
+            Board board(size.cols, size.rows);
+            game_lay_pairs(&board.game);
+            expect_sound_deal(board.game);
+            game_shuffle(&board.game);
+            expect_sound_deal(board.game);
+        }
+}
+
+TEST(GameShuffle, MovesCardsAndDrawsTwicePerAttempt) {
+    std::srand(7);
+    Board board(8, 5);
+    game_lay_pairs(&board.game);
+    const std::vector<std::int32_t> laid = board.cards;
+    game_shuffle(&board.game);
+    EXPECT_NE(board.cards, laid);
+    // Replaying 2 x 20 x 40 draws from the same seed reaches the same next number.
+    const int after_shuffle = std::rand();
+    std::srand(7);
+    for (int i = 0; i < 2 * 20 * 40; ++i)
+        std::rand();
+    EXPECT_EQ(std::rand(), after_shuffle);
+}
+
+TEST(GameShuffle, CannotPartTheTwoCardsOfATwoByOneBoard) {
+    std::srand(3);
+    Board board(2, 1);
+    game_lay_pairs(&board.game);
+    game_shuffle(&board.game);
+    EXPECT_EQ(board.cards, (std::vector<std::int32_t>{0, 0}));
+}
+
+TEST(GameTwinNearby, LooksAtTheEightNeighboursOnly) {
+    Board board(4, 3);
+    board.cards = {1, 0, 0, 2, //
+                   0, 0, 0, 0, //
+                   3, 0, 0, 4};
+    board.game.cards = board.cards.data();
+    EXPECT_EQ(game_twin_nearby(&board.game, 5, 1), 1);  // diagonal up-left
+    EXPECT_EQ(game_twin_nearby(&board.game, 6, 4), 1);  // diagonal down-right
+    EXPECT_EQ(game_twin_nearby(&board.game, 0, 1), 0);  // the cell itself is not tested
+    EXPECT_EQ(game_twin_nearby(&board.game, 4, 2), 0);  // previous row's right end
+    EXPECT_EQ(game_twin_nearby(&board.game, 7, 3), 0);  // next row's left end
+    EXPECT_EQ(game_twin_nearby(&board.game, 10, 3), 0); // two columns away
+}
+
+TEST(GameBoardOrigin, CentresTheCardsOfEveryPlayedSize) {
+    const std::array<std::array<int, 2>, 5> origins = {
+        {{84, 44}, {64, 44}, {44, 44}, {44, 24}, {4, 24}}};
+    for (std::size_t i = 0; i < PLAYED_SIZES.size(); ++i) {
+        int x = -1, y = -1;
+        game_board_origin(320, 240, PLAYED_SIZES[i].cols, PLAYED_SIZES[i].rows, &x, &y);
+        EXPECT_EQ(x, origins[i][0]);
+        EXPECT_EQ(y, origins[i][1]);
+    }
+    int x = 0, y = 0;
+    game_board_origin(320, 240, 10, 4, &x, &y); // wider than the screen: rounds down
+    EXPECT_EQ(x, -36);
+}
+
+TEST(GameCellAt, CountsThirtyThreePixelsOfEachCellAsTheCard) {
+    Board board(4, 4);
+    board.game.board_x = 84;
+    board.game.board_y = 44;
+    board.cards[3 + 3 * 4] = CARD_REMOVED;
+    struct Point {
+        int x, y, found, col, row;
+    };
+    const std::array<Point, 9> points = {{{84, 44, 1, 0, 0},
+                                          {116, 76, 1, 0, 0},
+                                          {117, 44, 0, 0, 0},
+                                          {124, 44, 1, 1, 0},
+                                          {83, 44, 0, 0, 0},
+                                          {84, 43, 0, 0, 0},
+                                          {244, 44, 0, 0, 0},
+                                          {204, 164, 0, 0, 0}, // removed cell (3, 3)
+                                          {164, 164, 1, 2, 3}}};
+    for (const Point &p : points) {
+        int col = -1, row = -1;
+        EXPECT_EQ(game_cell_at(&board.game, p.x, p.y, &col, &row), p.found) << p.x << "," << p.y;
+        if (p.found) {
+            EXPECT_EQ(col, p.col);
+            EXPECT_EQ(row, p.row);
+        }
+    }
+}
+
+using GameDealTest = GameTest;
+
+TEST_F(GameDealTest, DealsSoundBoardsOfEveryPlayedSize) {
+    std::srand(11);
+    for (const Size &size : PLAYED_SIZES)
+        for (int round = 0; round < 3; ++round) {
+            game.time_ms = 500;
+            game.tries = 4;
+            game.state = TURN_ONE_SHOWN;
+            ASSERT_EQ(game_deal(&game, size.cols, size.rows), 1);
+            EXPECT_EQ(game.pairs_left, size.cols * size.rows / 2);
+            EXPECT_EQ(game.time_ms, 0);
+            EXPECT_EQ(game.tries, 0);
+            EXPECT_EQ(game.state, TURN_IDLE);
+            expect_sound_deal(game);
+        }
+}
+
+TEST_F(GameDealTest, DrawsTheBackdropAndEveryCardFaceDown) {
+    ASSERT_EQ(game_deal(&game, 6, 5), 1);
+    EXPECT_EQ(game.board_x, 44);
+    EXPECT_EQ(game.board_y, 24);
+    for (int col = 0; col < game.cols; ++col)
+        for (int row = 0; row < game.rows; ++row)
+            EXPECT_TRUE(shows_back(col, row)) << col << "," << row;
+    EXPECT_EQ(pixel_value(sdl_screen, 2, 120), pixel_value(game.back, 2, 120));
+    EXPECT_EQ(sdl_rect_count, 0); // the cards were shown
+}
+
+TEST_F(GameDealTest, RefusesBadSizesWithTheMessageAndReleasesTheOldTable) {
+    const std::array<Size, 7> refused = {
+        {{5, 5}, {9, 5}, {7, 6}, {4, 6}, {0, 4}, {4, 0}, {-2, -2}}};
+    for (const Size &size : refused) {
+        ASSERT_EQ(game_deal(&game, 4, 4), 1);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(game_deal(&game, size.cols, size.rows), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "new map size (" + std::to_string(size.cols) + "x" + std::to_string(size.rows) +
+                      ") is invalid\n");
+        EXPECT_EQ(game.cards, nullptr);
+        EXPECT_EQ(game.cols, 4); // the rest of the record is kept
+    }
+}
+
+TEST_F(GameDealTest, WithDimOnFadesInAndEndsOnTheBoard) {
+    Settings.dim = 1;
+    ASSERT_EQ(game_deal(&game, 4, 4), 1);
+    EXPECT_TRUE(shows_back(0, 0));
+    EXPECT_TRUE(shows_back(3, 3));
+}
+
+// Reveal phase: every card face up until a release, then all face down again.
+class GameRevealTest : public GameTest {
+  protected:
+    static Uint32 push_later(Uint32, void *param) {
+        SDL_PushEvent(static_cast<SDL_Event *>(param));
+        return 0;
+    }
+
+    // Pushes the event from a timer 300 ms into the phase and checks the
+    // cards were face up until then.
+    void reveal_until(SDL_Event event, const std::vector<SDL_Event> &ignored) {
+        for (SDL_Event e : ignored)
+            SDL_PushEvent(&e);
+        SDL_TimerID timer = SDL_AddTimer(300, push_later, &event);
+        ASSERT_EQ(game_deal(&game, 4, 4), 1);
+        SDL_RemoveTimer(timer);
+        EXPECT_TRUE(shows_back(0, 0));
+        EXPECT_TRUE(shows_back(2, 3));
+    }
+};
+
+TEST_F(GameRevealTest, SettingTwoEndsOnlyOnAReleaseOrQuit) {
+    Settings.reveal = 2;
+    SDL_Event press{};
+    press.type = SDL_KEYDOWN;
+    SDL_Event joy{};
+    joy.type = SDL_JOYBUTTONDOWN;
+    joy.jbutton.button = 9;
+    SDL_Event release{};
+    release.type = SDL_MOUSEBUTTONUP;
+    release.button.button = 1;
+    reveal_until(release, {press, joy});
+    EXPECT_EQ(quit_requested, 0);
+    SDL_Event key_up{};
+    key_up.type = SDL_KEYUP;
+    reveal_until(key_up, {});
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    reveal_until(quit, {});
+    EXPECT_EQ(quit_requested, 1);
+}
+
+TEST_F(GameRevealTest, SettingOneEndsOnItsOwnAfterFiveSeconds) {
+    Settings.reveal = 1;
+    const Uint32 start = SDL_GetTicks();
+    ASSERT_EQ(game_deal(&game, 4, 4), 1);
+    EXPECT_GT(SDL_GetTicks() - start, 5000u);
+    EXPECT_TRUE(shows_back(1, 1));
+}
+
+TEST_F(GameRevealTest, ShowsEveryCardFaceUpMeanwhile) {
+    Settings.reveal = 2;
+    struct Probe {
+        GameRevealTest *test;
+        bool all_face_up = false;
+    } probe{this};
+    // The phase only ends on this release, pushed after the face-up board was checked.
+    SDL_TimerID timer = SDL_AddTimer(
+        300,
+        [](Uint32, void *param) -> Uint32 {
+            auto *p = static_cast<Probe *>(param);
+            SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, 0); // takes the queue's lock
+            p->all_face_up = true;
+            for (int col = 0; col < 4; ++col)
+                for (int row = 0; row < 4; ++row)
+                    p->all_face_up = p->all_face_up && p->test->shows_face(col, row);
+            SDL_Event release{};
+            release.type = SDL_KEYUP;
+            SDL_PushEvent(&release);
+            return 0;
+        },
+        &probe);
+    ASSERT_EQ(game_deal(&game, 4, 4), 1);
+    SDL_RemoveTimer(timer);
+    EXPECT_TRUE(probe.all_face_up);
+}
