@@ -207,21 +207,20 @@ PICTURES = [
 ]
 
 
-def make_picture(shape, fill):
-    centre = PICTURE_SIZE / 2
+def make_picture(shape, fill, size=PICTURE_SIZE):
+    """One picture on the key colour; `size` other than the cards' is for ornaments."""
+    centre = size / 2
+    radius = PICTURE_RADIUS * size / PICTURE_SIZE
     mask = [
-        [
-            shape((x + 0.5 - centre) / PICTURE_RADIUS, (y + 0.5 - centre) / PICTURE_RADIUS)
-            for x in range(PICTURE_SIZE)
-        ]
-        for y in range(PICTURE_SIZE)
+        [shape((x + 0.5 - centre) / radius, (y + 0.5 - centre) / radius) for x in range(size)]
+        for y in range(size)
     ]
     edges = mask_edges(mask)
     outline = shade(fill, 0.45)
     light = mix(fill, (255, 255, 255), 0.35)
-    canvas = Canvas(PICTURE_SIZE, PICTURE_SIZE, PICTURE_KEY)
-    for y in range(PICTURE_SIZE):
-        for x in range(PICTURE_SIZE):
+    canvas = Canvas(size, size, PICTURE_KEY)
+    for y in range(size):
+        for x in range(size):
             if edges[y][x]:
                 canvas.put(x, y, outline)
             elif mask[y][x]:

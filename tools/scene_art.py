@@ -6,6 +6,7 @@ its bottom rows of small print, the board's cells and score panel corners.
 """
 
 from canvas import Canvas, Lcg, mask_edges, mix, shade
+from card_art import PICTURE_KEY, PICTURES, make_picture
 
 SCREEN_W = 320
 SCREEN_H = 240
@@ -32,6 +33,12 @@ LOGO_SHADOW_OFFSET = 4
 SUBTITLE = "a game of pairs"
 SUBTITLE_COLOUR = (128, 150, 214)
 SUBTITLE_Y = 77
+
+# a row of the cards' own symbols, dimmed, between the menu and the small print
+ORNAMENT_SIZE = 13
+ORNAMENT_Y = 214
+ORNAMENT_STEP = 24
+ORNAMENT_DIM = 0.62  # how far each symbol is blended into the background
 
 FELT = (24, 74, 58)
 FELT_GRAIN = 3
@@ -193,8 +200,24 @@ def draw_subtitle(canvas, font):
                 canvas.put(x0 + x, SUBTITLE_Y + y, SUBTITLE_COLOUR)
 
 
+def draw_ornaments(canvas):
+    count = SCREEN_W // ORNAMENT_STEP
+    x = (SCREEN_W - (count - 1) * ORNAMENT_STEP - ORNAMENT_SIZE) // 2
+    for index in range(count):
+        shape, fill = PICTURES[index % len(PICTURES)]
+        symbol = make_picture(shape, fill, ORNAMENT_SIZE)
+        for y in range(ORNAMENT_SIZE):
+            for xx in range(ORNAMENT_SIZE):
+                colour = symbol.get(xx, y)
+                if colour != PICTURE_KEY:
+                    under = canvas.get(x + xx, ORNAMENT_Y + y)
+                    canvas.put(x + xx, ORNAMENT_Y + y, mix(colour, under, ORNAMENT_DIM))
+        x += ORNAMENT_STEP
+
+
 def make_title(logo_font, subtitle_font):
     canvas = title_background()
+    draw_ornaments(canvas)
     draw_logo(canvas, logo_font)
     draw_subtitle(canvas, subtitle_font)
     return canvas
