@@ -18,6 +18,7 @@ SMALL_PRINT_COLOUR = (10, 11, 26)
 TITLE_TOP = (34, 30, 78)
 TITLE_MIDDLE = (16, 18, 44)
 TITLE_BOTTOM = (12, 13, 32)
+TITLE_MIDDLE_AT = 0.4  # where the gradient reaches its middle colour, as a share of the height
 GLOW = (78, 64, 140)  # soft light behind the lettering
 GLOW_CENTRE = (160, 44)
 GLOW_RADII = (190, 70)
@@ -154,9 +155,10 @@ def title_background():
     canvas = Canvas(SCREEN_W, SCREEN_H)
     for y in range(SCREEN_H - SMALL_PRINT_ROWS):
         t = y / (SCREEN_H - SMALL_PRINT_ROWS - 1)
-        colour = mix(TITLE_TOP, TITLE_MIDDLE, t / 0.4) if t < 0.4 else mix(
-            TITLE_MIDDLE, TITLE_BOTTOM, (t - 0.4) / 0.6
-        )
+        if t < TITLE_MIDDLE_AT:
+            colour = mix(TITLE_TOP, TITLE_MIDDLE, t / TITLE_MIDDLE_AT)
+        else:
+            colour = mix(TITLE_MIDDLE, TITLE_BOTTOM, (t - TITLE_MIDDLE_AT) / (1 - TITLE_MIDDLE_AT))
         for x in range(SCREEN_W):
             canvas.put(x, y, mix(colour, GLOW, GLOW_STRENGTH * glow_weight(x, y)))
     canvas.fill_rect(0, SCREEN_H - SMALL_PRINT_ROWS, SCREEN_W, SMALL_PRINT_ROWS, SMALL_PRINT_COLOUR)
@@ -164,6 +166,7 @@ def title_background():
 
 
 def draw_logo(canvas, logo_font):
+    # scale3x then scale2x: six times the font's size, with smoothed diagonals
     ink = pad_mask(scale2x(scale3x(pad_mask(text_mask(logo_font, "Kolumo"), 1))), 4)
     outline = dilate(ink, 2)
     edges = mask_edges(ink)
