@@ -1,0 +1,177 @@
+#include "game/draw.h"
+
+#include "game/board.h"
+#include "game_fixture.h"
+#include "video/blit.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+
+TEST(GameTimeText, ShowsMinutesAndTwoDigitSeconds) {
+    struct Case {
+        std::int32_t ms;
+        const char *text;
+    };
+    const std::array<Case, 8> cases = {{{59999, "0:59"},
+                                        {60000, "1:00"},
+                                        {65000, "1:05"},
+                                        {0, "0:00"},
+                                        {4502000, "75:02"},
+                                        {7000, "0:07"},
+                                        {83000, "1:23"},
+                                        {INT32_MAX, "35791:23"}}};
+    for (const Case &c : cases) {
+        char text[32];
+        game_time_text(c.ms, text, sizeof text);
+        EXPECT_STREQ(text, c.text) << c.ms;
+    }
+}
+
+TEST(GameFree, AcceptsAnEmptyRecord) {
+    Game game{};
+    game_free(&game);
+    EXPECT_EQ(game.images, nullptr);
+}
+
+using GameDrawTest = GameTest;
+
+TEST_F(GameDrawTest, LoadsEveryPictureWithItsColourKey) {
+    EXPECT_EQ(game.shadow_off, 8);
+    EXPECT_EQ(game.image_count, 20);
+    EXPECT_FALSE(game.back->flags & SDL_SRCCOLORKEY);
+    EXPECT_TRUE(game.button->flags & SDL_SRCCOLORKEY);
+    EXPECT_EQ(game.button->format->colorkey, 0u);
+    EXPECT_FALSE(game.shadow->flags & SDL_SRCCOLORKEY);
+    EXPECT_EQ(pixel_value(game.shadow, 31, 31), 0u);
+    for (int i = 0; i < game.image_count; ++i) {
+        SDL_Surface *picture = game.images[i];
+        ASSERT_NE(picture, nullptr);
+        EXPECT_TRUE(picture->flags & SDL_SRCCOLORKEY);
+        EXPECT_EQ(picture->format->colorkey, pixel_value(picture, 0, 0)) << i;
+    }
+    EXPECT_EQ(game.font->height, game.font->surf->h);
+    EXPECT_EQ(game.font->widths[0], 8);
+}
+
+class GameCardTest : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        ASSERT_EQ(game_deal(&game, 4, 4), 1);
+        sdl_rect_count = 0;
+    }
+
+    void expect_queued_cell(int col, int row) {
+        ASSERT_EQ(sdl_rect_count, 1);
+        const SDL_Rect r = sdl_rects[0];
+        EXPECT_EQ(r.x, cell_x(col));
+        EXPECT_EQ(r.y, cell_y(row));
+        EXPECT_EQ(r.w, 40);
+        EXPECT_EQ(r.h, 40);
+    }
+};
+
+TEST_F(GameCardTest, FaceOneShowsThePictureOnTheFrameWithAHalfShadow) {
+    game_draw_card(&game, 1, 2, 1);
+    expect_queued_cell(1, 2);
+    EXPECT_TRUE(shows_face(1, 2));
+    // Bottom-right corner of the cell lies in the shadow only: half-darkened backdrop.
+    const int x = cell_x(1) + 39, y = cell_y(2) + 39;
+    const Rgb shaded = pixel_rgb(sdl_screen, x, y);
+    const Rgb back = pixel_rgb(game.back, x, y);
+    EXPECT_NEAR(shaded.r, back.r / 2, 8);
+    EXPECT_NEAR(shaded.g, back.g / 2, 8);
+    EXPECT_NEAR(shaded.b, back.b / 2, 8);
+}
+
+TEST_F(GameCardTest, AnyOtherFaceShowsTheBack) {
+    for (int face : {0, 2, -1}) {
+        game_draw_card(&game, 0, 0, 1);
+        sdl_rect_count = 0;
+        game_draw_card(&game, 0, 0, face);
+        expect_queued_cell(0, 0);
+        EXPECT_TRUE(shows_back(0, 0)) << face;
+        sdl_rect_count = 0;
+    }
+}
+
+TEST_F(GameCardTest, ARemovedCellShowsOnlyTheBackdrop) {
+    card(3, 1) = CARD_REMOVED;
+    for (int face : {0, 1}) {
+        game_draw_card(&game, 3, 1, face);
+        expect_queued_cell(3, 1);
+        EXPECT_TRUE(shows_background(3, 1));
+        sdl_rect_count = 0;
+    }
+}
+
+TEST_F(GameCardTest, CentresSmallPicturesWithTheOddPixelRightAndBelow) {
+    SDL_Surface *own = game.images[card(0, 0)];
+    struct Case {
+        int w, h, dx, dy;
+    };
+    for (const Case &c : {Case{31, 31, 0, 0}, Case{20, 10, 6, 11}}) {
+        SDL_Surface *small = ssur_create(c.w, c.h, 0);
+        SDL_SetColorKey(small, 0, 0);
+        dst_surf = small;
+        dst_rect = {0, 0, static_cast<Uint16>(c.w), static_cast<Uint16>(c.h)};
+        ssur_fill(0xFF00FF);
+        game.images[card(0, 0)] = small;
+        game_draw_card(&game, 0, 0, 1);
+        const Uint32 magenta = pixel_value(small, 0, 0);
+        const int x = cell_x(0), y = cell_y(0);
+        EXPECT_EQ(pixel_value(sdl_screen, x + c.dx, y + c.dy), magenta);
+        EXPECT_EQ(pixel_value(sdl_screen, x + c.dx + c.w - 1, y + c.dy + c.h - 1), magenta);
+        EXPECT_NE(pixel_value(sdl_screen, x + c.dx + c.w, y + c.dy + c.h), magenta);
+        if (c.dx > 0) {
+            EXPECT_NE(pixel_value(sdl_screen, x + c.dx - 1, y + c.dy), magenta);
+        }
+        SDL_FreeSurface(small);
+    }
+    game.images[card(0, 0)] = own;
+}
+
+TEST_F(GameCardTest, DrawCardsTurnsTheWholeBoardAndShowsIt) {
+    game_draw_cards(&game, 1);
+    EXPECT_EQ(sdl_rect_count, 0);
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row)
+            EXPECT_TRUE(shows_face(col, row)) << col << "," << row;
+}
+
+TEST_F(GameDrawTest, ScorePanelRestoresAndQueuesBothCorners) {
+    ASSERT_EQ(game_deal(&game, 8, 5), 1);
+    game.pairs_left = 12;
+    game.tries = 345;
+    game.time_ms = 4502000;
+    sdl_rect_count = 0;
+    game_draw_score(&game);
+    ASSERT_EQ(sdl_rect_count, 2);
+    EXPECT_EQ(sdl_rects[0].x, 200);
+    EXPECT_EQ(sdl_rects[0].y, 0);
+    EXPECT_EQ(sdl_rects[1].x, 200);
+    EXPECT_EQ(sdl_rects[1].y, 215);
+    EXPECT_EQ(sdl_rects[1].w, 120);
+    EXPECT_EQ(sdl_rects[1].h, 25);
+    // The corners cover the nearest cards' outer rows; left of the text is backdrop.
+    EXPECT_EQ(pixel_value(sdl_screen, 201, 24), pixel_value(game.back, 201, 24));
+    EXPECT_EQ(pixel_value(sdl_screen, 201, 223), pixel_value(game.back, 201, 223));
+    EXPECT_EQ(game.font->align, SFNT_RIGHT | SFNT_BOTTOM);
+    // The time line is the last text written: "Time: 75:02" ends at x 319, y 228.
+    const SDL_Rect time = sfnt_last_rect(game.font);
+    EXPECT_EQ(time.x, 320 - 11 * 8 - 1);
+    EXPECT_EQ(time.y + time.h, 228);
+}
+
+TEST_F(GameDrawTest, ScorePanelLeavesNoTraceOfLongerTexts) {
+    ASSERT_EQ(game_deal(&game, 4, 4), 1);
+    game.pairs_left = 8;
+    game.tries = 999999;
+    game_draw_score(&game);
+    game.tries = 1;
+    game_draw_score(&game);
+    // Far left within the lower corner, where only the six-digit count reached.
+    for (int y = 215; y < 240; ++y)
+        EXPECT_EQ(pixel_value(sdl_screen, 232, y), pixel_value(game.back, 232, y)) << y;
+}
