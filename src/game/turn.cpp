@@ -43,10 +43,10 @@ struct RowBuilder {
         length = 0;
     }
 
-    // Appends piece (with a space before it on a started row) when the row
-    // then still fits in its buffer and in max_width.
-    bool try_append(const char *piece, std::size_t piece_length) {
-        const std::size_t gap = length > 0 ? 1 : 0;
+    // Appends piece (after a space on a started row, if separate) when the
+    // row then still fits in its buffer and in max_width.
+    bool try_append(const char *piece, std::size_t piece_length, bool separate) {
+        const std::size_t gap = separate && length > 0 ? 1 : 0;
         if (length + gap + piece_length >= GAME_ROW_SIZE)
             return false;
         std::array<char, GAME_ROW_SIZE> candidate = row;
@@ -65,10 +65,10 @@ struct RowBuilder {
     // takes at least one character so that the wrapping always moves on.
     void break_word(const char *word, std::size_t word_length) {
         for (std::size_t i = 0; i < word_length && !full(); ++i) {
-            if (try_append(word + i, 1))
+            if (try_append(word + i, 1, false))
                 continue;
             emit();
-            if (!try_append(word + i, 1)) {
+            if (!try_append(word + i, 1, false)) {
                 row[0] = word[i];
                 row[1] = '\0';
                 length = 1;
@@ -77,10 +77,10 @@ struct RowBuilder {
     }
 
     void add_word(const char *word, std::size_t word_length) {
-        if (try_append(word, word_length))
+        if (try_append(word, word_length, true))
             return;
         emit();
-        if (!try_append(word, word_length))
+        if (!try_append(word, word_length, true))
             break_word(word, word_length);
     }
 };

@@ -80,6 +80,6 @@ class GameTest : public SdlTest {
         return checked > 0;
     }
 
-  protected:
+  public:
     Game game{};
 };
