@@ -110,6 +110,10 @@ void shell_menu_loop(Game *game) {
 void shell_stop(Game *game) {
     MM_Trm();
     game_free(game);
+    // The last board's cards: on the console the launcher replaces the process
+    // anyway, but on a desktop the program returns from main.
+    std::free(game->cards);
+    game->cards = nullptr;
     cfg_save();
     SDL_Quit();
 }
