@@ -273,10 +273,11 @@ TEST_F(GameTurnTest, AQuitEventEndsTheLoopWithoutAFade) {
 }
 
 // Watches the win message from a timer while the loop waits for a key, then
-// lets it go on: a key release for the wait, then SELECT.
+// lets it go on: a key release for the wait, then SELECT. The loop takes one
+// event a frame and the last pair's frame ends in the wait, so once the queue
+// is empty the message is on the screen and the loop only waits.
 struct WinProbe {
     GameTest *test;
-    int won_polls = 0;
     bool cells_cleared = false;
     int text_pixels = 0;
     bool edges_clear = true;
@@ -284,10 +285,8 @@ struct WinProbe {
 
 Uint32 watch_win(Uint32 interval, void *param) {
     auto *probe = static_cast<WinProbe *>(param);
-    SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, 0); // takes the queue's lock
-    if (probe->test->game.state != TURN_WON)
-        return interval;
-    if (++probe->won_polls < 10) // the loop is drawing the message and then waits
+    SDL_Event pending;
+    if (SDL_PeepEvents(&pending, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0)
         return interval;
     GameTest &t = *probe->test;
     probe->cells_cleared = true;
