@@ -7,13 +7,6 @@
 
 namespace {
 
-constexpr std::int32_t KEY_BACKSPACE = 8;
-constexpr std::int32_t KEY_SPACE = 32;
-constexpr std::int32_t KEY_UP = 273;
-constexpr std::int32_t KEY_DOWN = 274;
-constexpr std::int32_t KEY_RIGHT = 275;
-constexpr std::int32_t KEY_LEFT = 276;
-
 [[noreturn]] void out_of_memory() {
     std::fputs("ME_Crt: Ups... not enough memory to create menu entry...\n", stdout);
     std::exit(1);
@@ -177,19 +170,19 @@ void ME_Stp(MenuEntry *entry, bool forward) {
 }
 
 void ME_KeyLbl(char *buf, std::size_t size, const char *name, std::int32_t k) {
-    if (k > KEY_SPACE && k < 127)
+    if (k > SDLK_SPACE && k < 127)
         std::snprintf(buf, size, "%s: '%c'", name, static_cast<char>(k));
     else if (k == 0)
         std::snprintf(buf, size, "%s: ???", name);
-    else if (k == KEY_SPACE)
+    else if (k == SDLK_SPACE)
         std::snprintf(buf, size, "%s: Space", name);
-    else if (k == KEY_UP)
+    else if (k == SDLK_UP)
         std::snprintf(buf, size, "%s: Up", name);
-    else if (k == KEY_DOWN)
+    else if (k == SDLK_DOWN)
         std::snprintf(buf, size, "%s: Down", name);
-    else if (k == KEY_RIGHT)
+    else if (k == SDLK_RIGHT)
         std::snprintf(buf, size, "%s: Right", name);
-    else if (k == KEY_LEFT)
+    else if (k == SDLK_LEFT)
         std::snprintf(buf, size, "%s: Left", name);
     else
         // Codes without a name, negative or above 255 included, show as numbers.
@@ -207,11 +200,11 @@ void ME_Edt(MenuEntry *entry, std::int32_t key, std::uint8_t ch) {
     if (entry->kind != ME_EDIT)
         return;
     char *text = static_cast<char *>(entry->value);
-    if (key == KEY_BACKSPACE) {
+    if (key == SDLK_BACKSPACE) {
         if (entry->min > 0)
             text[--entry->min] = 0;
         return;
     }
-    if (key >= KEY_SPACE && key <= 127 && entry->min >= 0 && entry->min < entry->max)
+    if (key >= SDLK_SPACE && key <= 127 && entry->min >= 0 && entry->min < entry->max)
         text[entry->min++] = static_cast<char>(ch);
 }

@@ -8,11 +8,6 @@ namespace {
 
 constexpr std::int32_t LABEL_ALIGN = SFNT_HCENTER | SFNT_VCENTER;
 constexpr std::int32_t COLUMN_Y_OFFSET = 10;
-constexpr std::int32_t KEY_RETURN = 13;
-constexpr std::int32_t KEY_UP = 273;
-constexpr std::int32_t KEY_DOWN = 274;
-constexpr std::int32_t KEY_RIGHT = 275;
-constexpr std::int32_t KEY_LEFT = 276;
 constexpr Uint8 BUTTON_FORWARD = 1;
 
 MenuEntry *entry_of(const DynEntry *link) {
@@ -92,15 +87,15 @@ void select_neighbour(Menu *menu, bool up) {
 std::int32_t key_released(Menu *menu, const SDL_Event *event) {
     const std::int32_t key = event->key.keysym.sym;
     switch (key) {
-    case KEY_RETURN:
-    case KEY_RIGHT:
+    case SDLK_RETURN:
+    case SDLK_RIGHT:
         return MM_Act(true);
-    case KEY_LEFT:
+    case SDLK_LEFT:
         return MM_Act(false);
-    case KEY_UP:
+    case SDLK_UP:
         select_neighbour(menu, true);
         return 0;
-    case KEY_DOWN:
+    case SDLK_DOWN:
         select_neighbour(menu, false);
         return 0;
     default:
@@ -164,7 +159,7 @@ void MM_Keys() {
         keys[code] = 1;
     // f, p and r stay the game's own.
     keys['f'] = keys['p'] = keys['r'] = 0;
-    for (std::size_t code = KEY_UP; code <= KEY_LEFT; ++code)
+    for (std::size_t code = SDLK_UP; code <= SDLK_LEFT; ++code)
         keys[code] = 1;
 }
 
