@@ -26,7 +26,8 @@ FIRST_CODE = 32
 GLYPH_COUNT = 96
 
 SMALL_CELL = 8
-SMALL_INK_SHIFT = 2  # centres the 5x8 glyphs' ink in their 8-pixel cells
+SMALL_INK_SHIFT = 1  # centres the emboldened 5x8 glyphs' ink in their 8-pixel cells
+SMALL_BOLD = True  # thin 5-pixel letters look scattered in 8-pixel cells
 SMALL_COLOUR = (240, 242, 236)
 
 MENU_CELL = 7
@@ -57,8 +58,9 @@ the project's own work, drawn by tools/make_gfx.py.
 """
 
 
-def font_strip(font, cell, height, top, shift, top_colour, bottom_colour):
-    """96 glyphs side by side in fixed cells, placed on the font's baseline."""
+def font_strip(font, cell, height, top, shift, top_colour, bottom_colour, bold=False):
+    """96 glyphs side by side in fixed cells, placed on the font's baseline;
+    bold strikes every ink pixel once more one column to the right."""
     canvas = Canvas(cell * GLYPH_COUNT, height)
     baseline = top + font.ascent
     for index in range(GLYPH_COUNT):
@@ -71,9 +73,9 @@ def font_strip(font, cell, height, top, shift, top_colour, bottom_colour):
                 continue
             colour = mix(top_colour, bottom_colour, (y - top) / max(1, height - top - 1))
             for c, ink in enumerate(row):
-                x = shift + glyph.left + c
-                if ink and 0 <= x < cell:
-                    canvas.put(index * cell + x, y, colour)
+                for x in range(shift + glyph.left + c, shift + glyph.left + c + 1 + bold):
+                    if ink and 0 <= x < cell:
+                        canvas.put(index * cell + x, y, colour)
     return canvas
 
 
@@ -89,7 +91,8 @@ def build_pictures(font_dir):
         "back.bmp": make_back(),
         "button.bmp": make_button(),
         "stan_font.bmp": font_strip(
-            small, SMALL_CELL, small_height, 0, SMALL_INK_SHIFT, SMALL_COLOUR, SMALL_COLOUR
+            small, SMALL_CELL, small_height, 0, SMALL_INK_SHIFT, SMALL_COLOUR, SMALL_COLOUR,
+            SMALL_BOLD,
         ),
         "f_yellow.bmp": font_strip(
             menu, MENU_CELL, menu_height, MENU_TOP_BLANK, MENU_INK_SHIFT, YELLOW_TOP, YELLOW_BOTTOM
