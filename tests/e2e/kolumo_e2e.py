@@ -815,11 +815,12 @@ def make_screenshots(directory):
         player = Player(game, board)
         player.play(pairs=4)
         time.sleep(1.5)  # let the clock show some play
-        player.turn(player.unknown())
+        first = player.unknown()
+        player.turn(first)
         game.save_screenshot(os.path.join(directory, "game.png"))
-        game.click(1, 120, button=3)
-        player.known = {}
-        game.wait_screen(lambda sh: "face" not in s.states(sh, board).values(), what="the card turned back")
+        second = player.twin_of(first) or player.unknown(but=first)
+        player.turn(second)
+        player.end_pause(first, second)
         player.play()
         game.save_screenshot(os.path.join(directory, "win.png"))
         game.interrupt()
