@@ -29,6 +29,7 @@ GFX_DIR = os.path.join(SOURCE_DIR, "kolumo", "gfx")
 
 SCREEN_W, SCREEN_H = 320, 240
 COMMAND_TIMEOUT = 15  # seconds for any one external command
+X_SCREEN_W, X_SCREEN_H = 640, 480
 DEFAULT_SETTINGS = bytes.fromhex("01000000" "00000000" "01000000" "06000000" "02000000" "00000000")
 
 # board_size -> (columns, rows, board_x, board_y)
@@ -174,7 +175,7 @@ class XServer:
     def __init__(self):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x16", "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx16" % (X_SCREEN_W, X_SCREEN_H), "-nolisten", "tcp", "-noreset"],
             pass_fds=[write_end],
             stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL,
@@ -278,21 +279,28 @@ class Kolumo:
                 return int(w), int(h)
         raise AssertionError("no geometry for window %s" % self.window)
 
-    def screenshot(self):
+    def screenshot(self, whole_screen=False):
+        """The window's picture; with whole_screen, the 320 x 240 middle of the
+        X screen, where SDL centres a fullscreen picture."""
+        source = ["-root"] if whole_screen else ["-id", self.window]
         xwd = subprocess.run(
-            ["xwd", "-id", self.window, "-silent"], env=self.env, capture_output=True, timeout=COMMAND_TIMEOUT, check=True
+            ["xwd", *source, "-silent"], env=self.env, capture_output=True, timeout=COMMAND_TIMEOUT, check=True
         )
         ppm = subprocess.run(
             ["convert", "xwd:-", "ppm:-"], input=xwd.stdout, capture_output=True, timeout=COMMAND_TIMEOUT, check=True
         )
-        return Image.from_ppm(ppm.stdout)
+        shot = Image.from_ppm(ppm.stdout)
+        if whole_screen:
+            x, y = (shot.width - SCREEN_W) // 2, (shot.height - SCREEN_H) // 2
+            shot = Image(SCREEN_W, SCREEN_H, [list(row) for row in shot.crop(x, y, SCREEN_W, SCREEN_H)])
+        return shot
 
     def save_screenshot(self, path):
         xwd = subprocess.run(
             ["xwd", "-id", self.window, "-silent"], env=self.env, capture_output=True, timeout=COMMAND_TIMEOUT, check=True
         )
         subprocess.run(
-            ["convert", "xwd:-", "-filter", "point", "-resize", "200%", "png:" + path],
+            ["convert", "xwd:-", "-filter", "point", "-resize", "200%", "-strip", "png:" + path],
             input=xwd.stdout,
             timeout=COMMAND_TIMEOUT,
             check=True,
@@ -307,12 +315,17 @@ class Kolumo:
             self.xdotool("key", name)
             time.sleep(0.03)  # the program takes one event per frame
 
-    def move(self, x, y):
-        self.xdotool("mousemove", "--window", self.window, x, y)
+    def move(self, x, y, whole_screen=False):
+        """Moves the pointer to (x, y) in the window, or in the picture that
+        fullscreen play centres on the X screen."""
+        if whole_screen:
+            self.xdotool("mousemove", x + (X_SCREEN_W - SCREEN_W) // 2, y + (X_SCREEN_H - SCREEN_H) // 2)
+        else:
+            self.xdotool("mousemove", "--window", self.window, x, y)
         time.sleep(0.03)
 
-    def click(self, x, y, button=1):
-        self.move(x, y)
+    def click(self, x, y, button=1, whole_screen=False):
+        self.move(x, y, whole_screen)
         self.xdotool("click", button)
         time.sleep(0.03)
 
@@ -674,11 +687,11 @@ class MenuByPointer(E2E):
         s = screen()
         self.wait_menu(game)
         y = s.entry_y
-        game.move(MENU_X, y(MAIN_MENU, 6))  # Audio is a plain label
-        game.move(MENU_X + 2, y(MAIN_MENU, 6))
+        for x in (MENU_X, MENU_X + 2, MENU_X + 140):  # Audio is a plain label; beside a label is nothing
+            game.move(x, y(MAIN_MENU, 6))
         time.sleep(0.2)
         shot = self.wait_menu(game)
-        self.assertTrue(s.is_yellow(game.screenshot(), MAIN_MENU, 6))
+        self.assertTrue(s.is_yellow(shot, MAIN_MENU, 6))
         game.move(MENU_X, y(MAIN_MENU, 5))
         self.wait_menu(game, index=5)
         game.click(MENU_X, y(MAIN_MENU, 5))
@@ -750,6 +763,43 @@ class Game(E2E):
         game.interrupt()
         self.assertEqual(game.wait_exit(), 0, game.stderr())
         self.assertEqual(game.saved_settings(), settings_bytes(board_size=0))
+
+
+class Reveal(E2E):
+    def test_cards_shown_until_a_key_is_released_then_play_begins(self):
+        board = BOARDS[1]
+        game = self.start(settings=settings_bytes(board_size=1, reveal=2))
+        s = screen()
+        self.wait_menu(game)
+        game.key("Return")
+        shot = game.wait_screen(lambda sh: set(s.states(sh, board).values()) == {"face"}, what="the cards revealed")
+        pictures = {s.signature(shot, board, *cell) for cell in s.states(shot, board)}
+        self.assertEqual(len(pictures), 10)  # ten pairs
+        time.sleep(0.5)
+        self.assertEqual(set(s.states(game.screenshot(), board).values()), {"face"})
+        game.key("space")
+        game.wait_screen(lambda sh: set(s.states(sh, board).values()) == {"back"}, what="the cards turned down")
+        player = Player(game, board)
+        player.turn((4, 3))
+        game.interrupt()
+        self.assertEqual(game.wait_exit(), 0, game.stderr())
+
+
+class Fullscreen(E2E):
+    def test_a_game_with_fullscreen_on_fills_the_screen_and_plays(self):
+        board = BOARDS[0]
+        game = self.start(settings=settings_bytes(fullscreen=1, dim=1, board_size=0))
+        s = screen()
+        self.wait_menu(game)
+        game.key("Return")
+        dealt = lambda: set(s.states(game.screenshot(whole_screen=True), board).values()) == {"back"}
+        wait_for(dealt, 10, what="the board in the middle of the screen")
+        game.click(board[2] + 16, board[3] + 16, whole_screen=True)
+        turned = lambda: s.cell_state(game.screenshot(whole_screen=True), board, 0, 0) == "face"
+        wait_for(turned, 10, what="card (0, 0) face up")
+        game.interrupt()
+        self.assertEqual(game.wait_exit(), 0, game.stderr())
+        self.assertEqual(game.saved_settings(), settings_bytes(fullscreen=1, dim=1, board_size=0))
 
 
 class WinBoard(E2E):
