@@ -2,6 +2,7 @@
 
 #include "app/shell.h"
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -13,6 +14,8 @@ constexpr const char *LAUNCHER = "/usr/gp2x/gp2xmenu";
 
 int main() {
     static Game game; // the one game record, held for the whole run
+    // Progress lines reach a log file as they are printed, not only at exit.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     shell_start(&game);
     shell_menu_loop(&game);
     shell_stop(&game);
