@@ -37,9 +37,10 @@ std::int32_t *new_card_table(int count) {
     return table;
 }
 
-void draw_background() {
+void draw_background(SDL_Surface *back) {
     const SDL_Rect whole = {0, 0, static_cast<Uint16>(sdl_screen->w),
                             static_cast<Uint16>(sdl_screen->h)};
+    src_surf = back;
     src_rect = whole;
     dst_surf = sdl_screen;
     dst_rect = whole;
@@ -132,8 +133,7 @@ int game_deal(Game *game, int cols, int rows) {
     game->board_x = x;
     game->board_y = y;
 
-    src_surf = game->back;
-    draw_background();
+    draw_background(game->back);
     if (Settings.dim)
         sdl_fade_in(FADE_STEPS, FADE_PAUSE_MS, FADE_TOP);
     sdl_update_rect(0, 0, 0, 0);
