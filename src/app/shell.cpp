@@ -22,21 +22,19 @@ namespace {
 constexpr Uint32 SHELL_SDL_FLAGS = SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK;
 constexpr int SCREEN_W = 320;
 constexpr int SCREEN_H = 240;
-constexpr int SCREEN_DEPTH = 16;
-constexpr int FRAME_PAUSE_MS = 5;
 constexpr int DEFAULT_BOARD_SIZE = 2;
 constexpr Uint8 JOY_SELECT = 9;
 
 void fade_out_if_dim() {
     if (Settings.dim)
-        sdl_fade_out(8, 20, 255);
+        sdl_fade_out(SDL_FADE_STEPS, SDL_FADE_PAUSE_MS, SDL_FADE_TOP);
 }
 
 void play_game(Game *game) {
     const BoardSize size = shell_board_size(Settings.board_size);
     fade_out_if_dim();
     if (Settings.fullscreen)
-        sdl_setvideomode(SCREEN_W, SCREEN_H, SCREEN_DEPTH, SDL_FULLSCREEN);
+        sdl_setvideomode(SCREEN_W, SCREEN_H, SDL_SCREEN_DEPTH, SDL_FULLSCREEN);
     if (!game_deal(game, size.cols, size.rows))
         return;
     game_run(game);
@@ -74,7 +72,7 @@ BoardSize shell_board_size(int setting) {
 
 void restore_windowed() {
     if (Settings.fullscreen)
-        sdl_setvideomode(SCREEN_W, SCREEN_H, SCREEN_DEPTH, 0);
+        sdl_setvideomode(SCREEN_W, SCREEN_H, SDL_SCREEN_DEPTH, 0);
 }
 
 void shell_start(Game *game) {
@@ -84,7 +82,7 @@ void shell_start(Game *game) {
     cfg_load();
     *game = Game{};
     sdl_init(SHELL_SDL_FLAGS);
-    sdl_setvideomode(SCREEN_W, SCREEN_H, SCREEN_DEPTH, 0);
+    sdl_setvideomode(SCREEN_W, SCREEN_H, SDL_SCREEN_DEPTH, 0);
     SDL_WM_SetCaption("Kolumo", nullptr);
     SDL_JoystickOpen(0); // none is fine: the touch screen and keys still work
     game_load(game);
@@ -103,7 +101,7 @@ void shell_menu_loop(Game *game) {
         MM_Upd(menu_manager.cur_menu, static_cast<int>(timer_elapsed()));
         MM_Drw(menu_manager.cur_menu);
         sdl_refresh();
-        SDL_Delay(FRAME_PAUSE_MS);
+        SDL_Delay(TIMER_FRAME_PAUSE_MS);
     }
 }
 

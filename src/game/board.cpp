@@ -19,10 +19,6 @@ namespace {
 constexpr int SHUFFLE_ROUNDS = 20; // swap attempts per card
 constexpr int REVEAL_TIMED = 1;    // the reveal setting that ends on its own
 constexpr std::int32_t REVEAL_MS = 5000;
-constexpr int FRAME_SLEEP_MS = 5;
-constexpr int FADE_STEPS = 8;
-constexpr int FADE_PAUSE_MS = 20;
-constexpr int FADE_TOP = 255;
 
 // The eight neighbours of a cell, as column and row offsets.
 constexpr int NEIGHBOURS[8][2] = {{-1, 0},  {1, 0},  {0, -1}, {0, 1},
@@ -65,7 +61,7 @@ bool reveal_pass(std::int32_t &total_ms) {
             last = true;
         }
     }
-    SDL_Delay(FRAME_SLEEP_MS);
+    SDL_Delay(TIMER_FRAME_PAUSE_MS);
     return last;
 }
 
@@ -135,7 +131,7 @@ int game_deal(Game *game, int cols, int rows) {
 
     draw_background(game->back);
     if (Settings.dim)
-        sdl_fade_in(FADE_STEPS, FADE_PAUSE_MS, FADE_TOP);
+        sdl_fade_in(SDL_FADE_STEPS, SDL_FADE_PAUSE_MS, SDL_FADE_TOP);
     sdl_update_rect(0, 0, 0, 0);
     game_draw_cards(game, 0);
     game->time_ms = 0;

@@ -19,10 +19,6 @@ namespace {
 constexpr std::int32_t PAUSE_MS = 1000; // how long two turned cards stay shown
 constexpr Uint8 SELECT_BUTTON = 9;
 constexpr SDLKey RESTART_KEY = SDLK_r;
-constexpr int FRAME_SLEEP_MS = 5;
-constexpr int FADE_STEPS = 8;
-constexpr int FADE_PAUSE_MS = 20;
-constexpr int FADE_TOP = 255;
 
 // The row being filled while a text is wrapped.
 struct RowBuilder {
@@ -91,7 +87,7 @@ int font_measure(const void *context, const char *text) {
 
 void fade_out_if_dim() {
     if (Settings.dim)
-        sdl_fade_out(FADE_STEPS, FADE_PAUSE_MS, FADE_TOP);
+        sdl_fade_out(SDL_FADE_STEPS, SDL_FADE_PAUSE_MS, SDL_FADE_TOP);
 }
 
 void turn_card(Game *game, int x, int y) {
@@ -253,7 +249,7 @@ void game_run(Game *game) {
             sdl_wait_key();
             deal_again(game);
         }
-        SDL_Delay(FRAME_SLEEP_MS);
+        SDL_Delay(TIMER_FRAME_PAUSE_MS);
         if (flags.leave)
             break;
     }

@@ -14,11 +14,7 @@
 namespace {
 
 constexpr float LEVEL_NONE = 255.0f;
-constexpr int FADE_STEPS = 8;
-constexpr int FADE_PAUSE_MS = 20;
-constexpr int FADE_TOP = 255;
 constexpr int OPAQUE = 0; // sfnt_write's alpha for blending off
-constexpr int SCREEN_DEPTH = 16;
 
 SDL_Rect sdl_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
     return {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
@@ -55,12 +51,12 @@ void draw_entry(const Menu *menu, MenuEntry *entry) {
 void MM_Shw(int flag) {
     SDL_Surface *bkgnd = menu_manager.bkgnd;
     if (flag != 0)
-        sdl_setvideomode(bkgnd->w, bkgnd->h, SCREEN_DEPTH, SDL_HWSURFACE);
+        sdl_setvideomode(bkgnd->w, bkgnd->h, SDL_SCREEN_DEPTH, SDL_HWSURFACE);
     blit_whole(bkgnd, 0, 0, sdl_screen->w, sdl_screen->h);
     if (SDL_Surface *logo = menu_manager.logo)
         blit_whole(logo, menu_manager.logo_x, menu_manager.logo_y, logo->w, logo->h);
     if (Settings.dim)
-        sdl_fade_in(FADE_STEPS, FADE_PAUSE_MS, FADE_TOP);
+        sdl_fade_in(SDL_FADE_STEPS, SDL_FADE_PAUSE_MS, SDL_FADE_TOP);
     else
         sdl_update_rect(0, 0, 0, 0);
 

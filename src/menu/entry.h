@@ -30,17 +30,17 @@ struct MenuRect {
 struct MenuEntry {
     char name[ME_NAME_SIZE];
     char label[ME_LABEL_SIZE]; // rebuilt by ME_Fmt before every draw
-    DynList options;   // ME_SWITCH: owned 32-byte option strings, freed by dl_clear
+    DynList options;           // ME_SWITCH: owned 32-byte option strings, freed by dl_clear
     std::int32_t kind;
-    void *value;       // not owned: the bound int32 (switch, range, key) or text buffer (edit)
-    std::int32_t min;  // edit: current text length
-    std::int32_t max;  // edit: capacity
+    void *value;      // not owned: the bound int32 (switch, range, key) or text buffer (edit)
+    std::int32_t min; // edit: current text length
+    std::int32_t max; // edit: capacity
     std::int32_t step;
     std::int32_t action;
-    Menu *submenu;     // not owned
-    std::int32_t x, y; // centre of the label, set by MM_Adj
-    MenuRect rect;     // label area on the screen, set by ME_Fmt
-    float level;       // highlight: 0 full, 255 none
+    Menu *submenu;      // not owned
+    std::int32_t x, y;  // centre of the label, set by MM_Adj
+    MenuRect rect;      // label area on the screen, set by ME_Fmt
+    float level;        // highlight: 0 full, 255 none
     void (*callback)(); // may be null
 };
 
@@ -48,8 +48,7 @@ MenuEntry *ME_CrtLbl(const char *name);
 MenuEntry *ME_CrtSub(const char *name, Menu *menu);
 MenuEntry *ME_CrtSwt(const char *name, std::int32_t *value, const char *option0,
                      const char *option1);
-MenuEntry *ME_CrtSwtN(const char *name, std::int32_t *value, const char *const *strings,
-                      int count);
+MenuEntry *ME_CrtSwtN(const char *name, std::int32_t *value, const char *const *strings, int count);
 MenuEntry *ME_CrtRng(const char *name, std::int32_t *value, std::int32_t min, std::int32_t max,
                      std::int32_t step);
 MenuEntry *ME_CrtAct(const char *name, std::int32_t action);
@@ -62,8 +61,8 @@ void ME_Del(void *entry);
 bool ME_Selectable(const MenuEntry *entry);
 
 // The next value of a switch or range stepped forward or backward.
-std::int32_t ME_StpVal(std::int32_t value, std::int32_t min, std::int32_t max,
-                       std::int32_t step, bool forward);
+std::int32_t ME_StpVal(std::int32_t value, std::int32_t min, std::int32_t max, std::int32_t step,
+                       bool forward);
 
 // Steps the bound value of a switch or range entry.
 void ME_Stp(MenuEntry *entry, bool forward);

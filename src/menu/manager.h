@@ -25,8 +25,8 @@ struct MenuManager {
     std::int32_t y;     // centre of the menu column (the value given to MM_Ini + 10)
     std::int32_t logo_x, logo_y;
     float speed;
-    DynList menus;      // owned Menu records, destroyed through M_Del
-    Menu *cur_menu;     // the shown menu; null until the first MM_Add
+    DynList menus;                               // owned Menu records, destroyed through M_Del
+    Menu *cur_menu;                              // the shown menu; null until the first MM_Add
     std::array<std::uint8_t, MM_KEY_COUNT> keys; // 1 where a key entry may capture the key
 };
 

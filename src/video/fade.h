@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+// The one fade the program plays between scenes: 8 steps of 20 ms to full black.
+constexpr int SDL_FADE_STEPS = 8;
+constexpr int SDL_FADE_PAUSE_MS = 20;
+constexpr int SDL_FADE_TOP = 255;
+
 // Set to 1 when the player asks to leave the program; never reset.
 extern std::int32_t quit_requested;
 

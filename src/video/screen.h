@@ -11,6 +11,9 @@
 // ssur_load flag: a missing picture returns null instead of ending the program.
 constexpr Uint32 SSUR_OPTIONAL = 0x10000000;
 
+// Every video mode of the program is 16 bits per pixel, the console's own depth.
+constexpr int SDL_SCREEN_DEPTH = 16;
+
 // Data directory below the working directory; pictures lie in its gfx folder.
 constexpr const char *SSUR_DATA_DIR = "kolumo/";
 

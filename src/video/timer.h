@@ -3,6 +3,9 @@
 
 #include <SDL/SDL.h>
 
+// The pause at the end of every frame of the program's loops.
+constexpr Uint32 TIMER_FRAME_PAUSE_MS = 5;
+
 extern Uint32 timer_ticks;
 
 void timer_reset();
