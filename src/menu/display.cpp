@@ -16,17 +16,8 @@ namespace {
 constexpr float LEVEL_NONE = 255.0f;
 constexpr int OPAQUE = 0; // sfnt_write's alpha for blending off
 
-SDL_Rect sdl_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
-    return {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
-            static_cast<Uint16>(h)};
-}
-
-void blit_whole(SDL_Surface *surface, std::int32_t x, std::int32_t y, std::int32_t w,
-                std::int32_t h) {
-    src_surf = surface;
-    src_rect = sdl_rect(0, 0, w, h);
-    dst_surf = sdl_screen;
-    dst_rect = sdl_rect(x, y, w, h);
+void blit_whole(SDL_Surface *surface, int x, int y, int w, int h) {
+    ssur_set_blit(surface, 0, 0, w, h, sdl_screen, x, y);
     ssur_blit();
 }
 
@@ -75,10 +66,7 @@ void MM_Hid(Menu *menu) {
     const DynList &entries = menu->entries;
     for (const DynEntry *e = entries.head.next; e != &entries.tail; e = e->next) {
         const MenuRect &r = entry_of(e)->rect;
-        src_surf = menu_manager.bkgnd;
-        src_rect = sdl_rect(r.x, r.y, r.w, r.h);
-        dst_surf = sdl_screen;
-        dst_rect = src_rect;
+        ssur_set_blit(menu_manager.bkgnd, r.x, r.y, r.w, r.h, sdl_screen, r.x, r.y);
         ssur_blit();
         sdl_add_rect(r.x, r.y, r.w, r.h);
     }

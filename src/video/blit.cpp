@@ -5,6 +5,23 @@ SDL_Rect src_rect{};
 SDL_Surface *dst_surf = nullptr;
 SDL_Rect dst_rect{};
 
+namespace {
+
+SDL_Rect narrow_rect(int x, int y, int w, int h) {
+    return {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
+            static_cast<Uint16>(h)};
+}
+
+} // namespace
+
+void ssur_set_blit(SDL_Surface *src, int sx, int sy, int w, int h, SDL_Surface *dst, int dx,
+                   int dy) {
+    src_surf = src;
+    src_rect = narrow_rect(sx, sy, w, h);
+    dst_surf = dst;
+    dst_rect = narrow_rect(dx, dy, w, h);
+}
+
 void ssur_blit() {
     SDL_UpperBlit(src_surf, &src_rect, dst_surf, &dst_rect);
 }

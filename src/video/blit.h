@@ -11,6 +11,11 @@ extern SDL_Rect src_rect;
 extern SDL_Surface *dst_surf;
 extern SDL_Rect dst_rect;
 
+// Fills all four variables for one blit: the w x h area at (sx, sy) of src
+// onto dst at (dx, dy). Coordinates are narrowed to SDL_Rect's 16-bit fields.
+void ssur_set_blit(SDL_Surface *src, int sx, int sy, int w, int h, SDL_Surface *dst, int dx,
+                   int dy);
+
 // src_rect of src_surf onto dst_surf at dst_rect's position (colour key and
 // per-surface alpha of the source apply).
 void ssur_blit();

@@ -34,19 +34,13 @@ void fill_screen_black() {
 SDL_Surface *take_snapshot() {
     SDL_Surface *snapshot = ssur_create(sdl_screen->w, sdl_screen->h, 0);
     SDL_SetColorKey(snapshot, 0, 0);
-    src_surf = sdl_screen;
-    src_rect = whole_screen();
-    dst_surf = snapshot;
-    dst_rect = whole_screen();
+    ssur_set_blit(sdl_screen, 0, 0, sdl_screen->w, sdl_screen->h, snapshot, 0, 0);
     ssur_blit();
     return snapshot;
 }
 
 void prepare_snapshot_blit(SDL_Surface *snapshot) {
-    src_surf = snapshot;
-    src_rect = whole_screen();
-    dst_surf = sdl_screen;
-    dst_rect = whole_screen();
+    ssur_set_blit(snapshot, 0, 0, sdl_screen->w, sdl_screen->h, sdl_screen, 0, 0);
 }
 
 void play_frame(SDL_Surface *snapshot, int level, int pause_ms) {

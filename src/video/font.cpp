@@ -115,12 +115,7 @@ void set_blending(SDL_Surface *strip, int alpha) {
 }
 
 void blit_glyph(const BmpFont *font, SDL_Surface *target, int x0, int y0, int g) {
-    const Uint16 width = font->widths[g];
-    dst_surf = target;
-    dst_rect = {static_cast<Sint16>(x0), static_cast<Sint16>(y0), width,
-                static_cast<Uint16>(font->height)};
-    src_surf = font->surf;
-    src_rect = {static_cast<Sint16>(font->offsets[g]), 0, width, static_cast<Uint16>(font->height)};
+    ssur_set_blit(font->surf, font->offsets[g], 0, font->widths[g], font->height, target, x0, y0);
     ssur_blit();
 }
 

@@ -56,4 +56,43 @@ TEST_F(BlitTest, AlphaBlitBlendsAndSwitchesAlphaOff) {
     SDL_FreeSurface(red);
 }
 
+TEST_F(BlitTest, SetBlitFillsTheFourVariables) {
+    SDL_Surface *picture = ssur_create(8, 8, 0);
+    struct Case {
+        int sx, sy, w, h, dx, dy;
+    };
+    for (const Case c :
+         {Case{0, 0, 8, 8, 0, 0}, Case{2, 3, 4, 5, 100, 200}, Case{0, 0, 320, 240, -7, -9}}) {
+        ssur_set_blit(picture, c.sx, c.sy, c.w, c.h, sdl_screen, c.dx, c.dy);
+        EXPECT_EQ(src_surf, picture);
+        EXPECT_EQ(dst_surf, sdl_screen);
+        EXPECT_EQ(src_rect.x, c.sx);
+        EXPECT_EQ(src_rect.y, c.sy);
+        EXPECT_EQ(src_rect.w, c.w);
+        EXPECT_EQ(src_rect.h, c.h);
+        EXPECT_EQ(dst_rect.x, c.dx);
+        EXPECT_EQ(dst_rect.y, c.dy);
+        EXPECT_EQ(dst_rect.w, c.w);
+        EXPECT_EQ(dst_rect.h, c.h);
+    }
+    SDL_FreeSurface(picture);
+}
+
+TEST_F(BlitTest, SetBlitCopiesTheChosenAreaToTheChosenPlace) {
+    SDL_Surface *picture = ssur_create(8, 8, 0);
+    fill(picture, 0, 0, 8, 8, 0x0000FF);
+    fill(picture, 4, 2, 2, 3, 0xFF0000);
+    fill(sdl_screen, 0, 0, 320, 240, 0x00FF00);
+
+    ssur_set_blit(picture, 4, 2, 2, 3, sdl_screen, 50, 60);
+    ssur_blit();
+
+    EXPECT_EQ(pixel_rgb(sdl_screen, 50, 60), RED);
+    EXPECT_EQ(pixel_rgb(sdl_screen, 51, 62), RED);
+    EXPECT_EQ(pixel_rgb(sdl_screen, 52, 60), GREEN);
+    EXPECT_EQ(pixel_rgb(sdl_screen, 50, 63), GREEN);
+    EXPECT_EQ(pixel_rgb(sdl_screen, 49, 59), GREEN);
+    SDL_FreeSurface(picture);
+}
+
 } // namespace
