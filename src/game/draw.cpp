@@ -1,12 +1,12 @@
 #include "game/draw.h"
 
 #include "video/blit.h"
+#include "video/pixel.h"
 #include "video/queue.h"
 #include "video/screen.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -42,11 +42,12 @@ void blit_to_screen(SDL_Surface *source, SDL_Rect from, int x, int y) {
 }
 
 // Whatever colour a card picture has in its top-left corner is transparent in
-// all of it, so that the face frame shows around the drawing.
+// all of it, so that the face frame shows around the drawing. The pixel is read
+// in its own size: its bytes copied to the start of a 32-bit value would give
+// a wrong key on a big-endian CPU (0xF81F0000 for magenta).
 void key_by_first_pixel(SDL_Surface *picture) {
-    Uint32 key = 0;
     SDL_LockSurface(picture);
-    std::memcpy(&key, picture->pixels, picture->format->BytesPerPixel);
+    const Uint32 key = ssur_pixel_value(picture->pixels, picture->format->BytesPerPixel);
     SDL_UnlockSurface(picture);
     SDL_SetColorKey(picture, SDL_SRCCOLORKEY, key);
 }

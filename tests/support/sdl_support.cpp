@@ -1,5 +1,6 @@
 #include "support/sdl_support.h"
 
+#include "video/pixel.h"
 #include "video/screen.h"
 
 #include <cstdlib>
@@ -45,13 +46,7 @@ Uint32 pixel_value(SDL_Surface *surface, int x, int y) {
     SDL_LockSurface(surface);
     const int bpp = surface->format->BytesPerPixel;
     const Uint8 *p = static_cast<const Uint8 *>(surface->pixels) + y * surface->pitch + x * bpp;
-    Uint32 value = 0;
-    switch (bpp) {
-    case 1: value = *p; break;
-    case 2: value = *reinterpret_cast<const Uint16 *>(p); break;
-    case 3: value = p[0] | (p[1] << 8) | (p[2] << 16); break;
-    default: value = *reinterpret_cast<const Uint32 *>(p); break;
-    }
+    const Uint32 value = ssur_pixel_value(p, bpp);
     SDL_UnlockSurface(surface);
     return value;
 }
