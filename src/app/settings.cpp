@@ -7,7 +7,6 @@
 #include <cstring>
 #include <unistd.h>
 
-SettingsRecord Settings;
 char cfg_path[CFG_PATH_SIZE];
 
 namespace {
@@ -28,10 +27,11 @@ struct FieldRange {
 };
 
 // sound and volume are not interpreted, so any value of theirs is carried on.
-constexpr std::array<FieldRange, 4> CFG_RANGES{{{&SettingsRecord::dim, "dim", 0, 1},
-                                                {&SettingsRecord::fullscreen, "fullscreen", 0, 1},
-                                                {&SettingsRecord::board_size, "board_size", 0, 4},
-                                                {&SettingsRecord::reveal, "reveal", 0, 2}}};
+constexpr std::array<FieldRange, 4> CFG_RANGES{
+    {{&SettingsRecord::dim, "dim", 0, 1},
+     {&SettingsRecord::fullscreen, "fullscreen", 0, 1},
+     {&SettingsRecord::board_size, "board_size", 0, 4},
+     {&SettingsRecord::reveal, "reveal", REVEAL_OFF, REVEAL_UNTIL_KEY}}};
 
 bool write_all(const char *path, const std::uint8_t *bytes, std::size_t n) {
     FILE *file = std::fopen(path, "wb");

@@ -1,21 +1,11 @@
-// The six persisted settings and their file: 24 bytes, six little-endian
-// signed 32-bit integers in field order, in the home directory.
+// The settings file: 24 bytes, six little-endian signed 32-bit integers in
+// field order, in the home directory.
 #pragma once
+
+#include "common/settings.h"
 
 #include <cstddef>
 #include <cstdint>
-
-struct SettingsRecord {
-    std::int32_t dim;
-    std::int32_t fullscreen;
-    std::int32_t sound;  // carried from file to file, not interpreted
-    std::int32_t volume; // carried from file to file, not interpreted
-    std::int32_t board_size;
-    std::int32_t reveal;
-};
-
-// Menu entries keep pointers into it, so it stays in place for the whole run.
-extern SettingsRecord Settings;
 
 constexpr std::size_t CFG_PATH_SIZE = 256;
 constexpr std::size_t CFG_FILE_SIZE = 24;

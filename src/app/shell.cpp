@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "app/title.h"
+#include "common/settings.h"
 #include "game/board.h"
 #include "game/draw.h"
 #include "game/turn.h"
@@ -25,14 +26,9 @@ constexpr int SCREEN_H = 240;
 constexpr int DEFAULT_BOARD_SIZE = 2;
 constexpr Uint8 JOY_SELECT = 9;
 
-void fade_out_if_dim() {
-    if (Settings.dim)
-        sdl_fade_out(SDL_FADE_STEPS, SDL_FADE_PAUSE_MS, SDL_FADE_TOP);
-}
-
 void play_game(Game *game) {
     const BoardSize size = shell_board_size(Settings.board_size);
-    fade_out_if_dim();
+    sdl_fade_out_if_dim(Settings.dim);
     if (Settings.fullscreen)
         sdl_setvideomode(SCREEN_W, SCREEN_H, SDL_SCREEN_DEPTH, SDL_FULLSCREEN);
     if (!game_deal(game, size.cols, size.rows))

@@ -1,6 +1,6 @@
 #include "game/board.h"
 
-#include "app/settings.h"
+#include "common/settings.h"
 #include "game/draw.h"
 #include "video/blit.h"
 #include "video/fade.h"
@@ -130,8 +130,7 @@ int game_deal(Game *game, int cols, int rows) {
     game->board_y = y;
 
     draw_background(game->back);
-    if (Settings.dim)
-        sdl_fade_in(SDL_FADE_STEPS, SDL_FADE_PAUSE_MS, SDL_FADE_TOP);
+    sdl_fade_in_if_dim(Settings.dim);
     sdl_update_rect(0, 0, 0, 0);
     game_draw_cards(game, 0);
     game->time_ms = 0;

@@ -1,6 +1,6 @@
 #include "game/turn.h"
 
-#include "app/settings.h"
+#include "common/settings.h"
 #include "game/board.h"
 #include "game/draw.h"
 #include "video/fade.h"
@@ -83,11 +83,6 @@ struct RowBuilder {
 
 int font_measure(const void *context, const char *text) {
     return sfnt_width(static_cast<const BmpFont *>(context), text);
-}
-
-void fade_out_if_dim() {
-    if (Settings.dim)
-        sdl_fade_out(SDL_FADE_STEPS, SDL_FADE_PAUSE_MS, SDL_FADE_TOP);
 }
 
 void turn_card(Game *game, int x, int y) {
@@ -182,7 +177,7 @@ void show_win_message(Game *game) {
 }
 
 void deal_again(Game *game) {
-    fade_out_if_dim();
+    sdl_fade_out_if_dim(Settings.dim);
     game_deal(game, game->cols, game->rows);
     timer_reset();
 }
@@ -253,5 +248,5 @@ void game_run(Game *game) {
         if (flags.leave)
             break;
     }
-    fade_out_if_dim();
+    sdl_fade_out_if_dim(Settings.dim);
 }

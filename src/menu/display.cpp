@@ -1,6 +1,6 @@
 #include "menu/display.h"
 
-#include "app/settings.h"
+#include "common/settings.h"
 #include "menu/entry.h"
 #include "menu/manager.h"
 #include "video/blit.h"
@@ -46,9 +46,7 @@ void MM_Shw(int flag) {
     blit_whole(bkgnd, 0, 0, sdl_screen->w, sdl_screen->h);
     if (SDL_Surface *logo = menu_manager.logo)
         blit_whole(logo, menu_manager.logo_x, menu_manager.logo_y, logo->w, logo->h);
-    if (Settings.dim)
-        sdl_fade_in(SDL_FADE_STEPS, SDL_FADE_PAUSE_MS, SDL_FADE_TOP);
-    else
+    if (!sdl_fade_in_if_dim(Settings.dim))
         sdl_update_rect(0, 0, 0, 0);
 
     const Menu *menu = menu_manager.cur_menu;

@@ -103,3 +103,14 @@ void sdl_fade_out(int steps, int pause_ms, int top) {
 void sdl_fade_in(int steps, int pause_ms, int top) {
     play_fade(steps, pause_ms, top, true);
 }
+
+void sdl_fade_out_if_dim(std::int32_t dim) {
+    if (dim)
+        sdl_fade_out(SDL_FADE_STEPS, SDL_FADE_PAUSE_MS, SDL_FADE_TOP);
+}
+
+bool sdl_fade_in_if_dim(std::int32_t dim) {
+    if (dim)
+        sdl_fade_in(SDL_FADE_STEPS, SDL_FADE_PAUSE_MS, SDL_FADE_TOP);
+    return dim != 0;
+}

@@ -28,3 +28,9 @@ void sdl_fade_out(int steps, int pause_ms, int top);
 // Fades up from black to the picture the caller drew into sdl_screen.
 // Does nothing at all while quit_requested is set.
 void sdl_fade_in(int steps, int pause_ms, int top);
+
+// The program's fades between scenes, played only when the dim setting is on.
+// The fade in returns whether it was due, so that a caller shows its scene
+// itself otherwise.
+void sdl_fade_out_if_dim(std::int32_t dim);
+bool sdl_fade_in_if_dim(std::int32_t dim);

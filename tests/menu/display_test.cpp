@@ -1,6 +1,6 @@
 #include "menu/display.h"
 
-#include "app/settings.h"
+#include "common/settings.h"
 #include "menu/entry.h"
 #include "menu/manager.h"
 #include "menu/menu.h"
