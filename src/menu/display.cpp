@@ -21,10 +21,6 @@ void blit_whole(SDL_Surface *surface, int x, int y, int w, int h) {
     ssur_blit();
 }
 
-MenuEntry *entry_of(const DynEntry *link) {
-    return static_cast<MenuEntry *>(link->item);
-}
-
 void draw_entry(const Menu *menu, MenuEntry *entry) {
     if (entry == menu->cur) {
         sfnt_write(menu_manager.hfont, sdl_screen, entry->x, entry->y, entry->label, OPAQUE);
@@ -61,9 +57,8 @@ void MM_Shw(int flag) {
 }
 
 void MM_Hid(Menu *menu) {
-    const DynList &entries = menu->entries;
-    for (const DynEntry *e = entries.head.next; e != &entries.tail; e = e->next) {
-        const MenuRect &r = entry_of(e)->rect;
+    for (const MenuEntry *entry : M_Entries(menu)) {
+        const MenuRect &r = entry->rect;
         ssur_set_blit(menu_manager.bkgnd, r.x, r.y, r.w, r.h, sdl_screen, r.x, r.y);
         ssur_blit();
         sdl_add_rect(r.x, r.y, r.w, r.h);
@@ -80,20 +75,17 @@ int MM_HighlightAlpha(float level) {
 }
 
 void MM_Upd(Menu *menu, int ms) {
-    const DynList &entries = menu->entries;
-    for (const DynEntry *e = entries.head.next; e != &entries.tail; e = e->next) {
-        MenuEntry *entry = entry_of(e);
+    for (MenuEntry *entry : M_Entries(menu)) {
         if (entry != menu->cur && entry->level < LEVEL_NONE)
             entry->level = MM_FadeLevel(entry->level, menu_manager.speed, ms);
     }
 }
 
 void MM_Drw(Menu *menu) {
-    const DynList &entries = menu->entries;
-    if (entries.count == 0)
+    if (menu->entries.count == 0)
         return;
-    for (const DynEntry *e = entries.head.next; e != &entries.tail; e = e->next)
-        ME_Fmt(entry_of(e), menu_manager.font);
-    for (const DynEntry *e = entries.head.next; e != &entries.tail; e = e->next)
-        draw_entry(menu, entry_of(e));
+    for (MenuEntry *entry : M_Entries(menu))
+        ME_Fmt(entry, menu_manager.font);
+    for (MenuEntry *entry : M_Entries(menu))
+        draw_entry(menu, entry);
 }

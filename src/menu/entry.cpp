@@ -42,13 +42,9 @@ MenuEntry *create_switch(const char *name, std::int32_t *value, int count) {
     return entry;
 }
 
-std::int32_t bound_int(const MenuEntry *entry) {
-    return *static_cast<const std::int32_t *>(entry->value);
-}
-
 // A bound index outside the options shows the name alone (dl_get reports it).
 void format_switch(MenuEntry *entry) {
-    const auto index = static_cast<std::uint32_t>(bound_int(entry));
+    const auto index = static_cast<std::uint32_t>(*ME_BoundInt(entry));
     const auto *option = static_cast<const char *>(dl_get(&entry->options, index));
     if (option)
         std::snprintf(entry->label, sizeof entry->label, "%s %s", entry->name, option);
@@ -64,10 +60,10 @@ void format_label(MenuEntry *entry) {
         format_switch(entry);
         break;
     case ME_RANGE:
-        std::snprintf(label, size, "%s %i", entry->name, bound_int(entry));
+        std::snprintf(label, size, "%s %i", entry->name, *ME_BoundInt(entry));
         break;
     case ME_KEY:
-        ME_KeyLbl(label, size, entry->name, bound_int(entry));
+        ME_KeyLbl(label, size, entry->name, *ME_BoundInt(entry));
         break;
     case ME_EDIT:
         // Never read past the capacity, even if the caller's buffer lost its terminator.
@@ -165,7 +161,7 @@ std::int32_t ME_StpVal(std::int32_t value, std::int32_t min, std::int32_t max, s
 void ME_Stp(MenuEntry *entry, bool forward) {
     if (entry->kind != ME_SWITCH && entry->kind != ME_RANGE)
         return;
-    auto *value = static_cast<std::int32_t *>(entry->value);
+    std::int32_t *value = ME_BoundInt(entry);
     *value = ME_StpVal(*value, entry->min, entry->max, entry->step, forward);
 }
 

@@ -60,6 +60,11 @@ void ME_Del(void *entry);
 
 bool ME_Selectable(const MenuEntry *entry);
 
+// The integer a switch, range or key entry is bound to.
+inline std::int32_t *ME_BoundInt(const MenuEntry *entry) {
+    return static_cast<std::int32_t *>(entry->value);
+}
+
 // The next value of a switch or range stepped forward or backward.
 std::int32_t ME_StpVal(std::int32_t value, std::int32_t min, std::int32_t max, std::int32_t step,
                        bool forward);

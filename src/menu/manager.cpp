@@ -10,14 +10,6 @@ constexpr std::int32_t LABEL_ALIGN = SFNT_HCENTER | SFNT_VCENTER;
 constexpr std::int32_t COLUMN_Y_OFFSET = 10;
 constexpr Uint8 BUTTON_FORWARD = 1;
 
-MenuEntry *entry_of(const DynEntry *link) {
-    return static_cast<MenuEntry *>(link->item);
-}
-
-std::int32_t *bound_int(const MenuEntry *entry) {
-    return static_cast<std::int32_t *>(entry->value);
-}
-
 void call_back(const MenuEntry *entry) {
     if (entry->callback)
         entry->callback();
@@ -29,13 +21,10 @@ void make_current(Menu *menu, MenuEntry *entry) {
 }
 
 bool key_held_by_an_entry(std::int32_t key) {
-    const DynList &menus = menu_manager.menus;
-    for (const DynEntry *m = menus.head.next; m != &menus.tail; m = m->next) {
-        const DynList &entries = static_cast<Menu *>(m->item)->entries;
-        for (const DynEntry *e = entries.head.next; e != &entries.tail; e = e->next)
-            if (entry_of(e)->kind == ME_KEY && *bound_int(entry_of(e)) == key)
+    for (const Menu *menu : MM_Menus())
+        for (const MenuEntry *entry : M_Entries(menu))
+            if (entry->kind == ME_KEY && *ME_BoundInt(entry) == key)
                 return true;
-    }
     return false;
 }
 
@@ -50,7 +39,7 @@ void capture_key(MenuEntry *waiting, const SDL_Event *event) {
     const std::int32_t key = event->key.keysym.sym;
     if (!key_allowed(key) || key_held_by_an_entry(key))
         return;
-    *bound_int(waiting) = key;
+    *ME_BoundInt(waiting) = key;
     call_back(waiting);
 }
 
@@ -59,9 +48,7 @@ bool contains(const MenuRect &r, int px, int py) {
 }
 
 void select_at(Menu *menu, int px, int py) {
-    const DynList &entries = menu->entries;
-    for (const DynEntry *e = entries.head.next; e != &entries.tail; e = e->next) {
-        MenuEntry *entry = entry_of(e);
+    for (MenuEntry *entry : M_Entries(menu)) {
         if (ME_Selectable(entry) && contains(entry->rect, px, py)) {
             make_current(menu, entry);
             return;
@@ -77,8 +64,8 @@ void select_neighbour(Menu *menu, bool up) {
         return;
     const DynEntry *end = up ? &entries->head : &entries->tail;
     for (link = up ? link->prev : link->next; link != end; link = up ? link->prev : link->next) {
-        if (ME_Selectable(entry_of(link))) {
-            make_current(menu, entry_of(link));
+        if (ME_Selectable(M_EntryOf(link))) {
+            make_current(menu, M_EntryOf(link));
             return;
         }
     }
@@ -105,7 +92,7 @@ std::int32_t key_released(Menu *menu, const SDL_Event *event) {
 }
 
 bool waits_for_key(const MenuEntry *entry) {
-    return entry->kind == ME_KEY && *bound_int(entry) == 0;
+    return entry->kind == ME_KEY && *ME_BoundInt(entry) == 0;
 }
 
 } // namespace
@@ -139,15 +126,13 @@ std::int32_t MM_LineY(std::int32_t column_y, std::int32_t h, std::int32_t n, std
 }
 
 void MM_Adj() {
-    const DynList &menus = menu_manager.menus;
     const std::int32_t h = menu_manager.font->height;
-    for (const DynEntry *m = menus.head.next; m != &menus.tail; m = m->next) {
-        const DynList &entries = static_cast<Menu *>(m->item)->entries;
-        const auto n = static_cast<std::int32_t>(entries.count);
+    for (const Menu *menu : MM_Menus()) {
+        const auto n = static_cast<std::int32_t>(menu->entries.count);
         std::int32_t i = 0;
-        for (const DynEntry *e = entries.head.next; e != &entries.tail; e = e->next, ++i) {
-            entry_of(e)->x = menu_manager.x;
-            entry_of(e)->y = MM_LineY(menu_manager.y, h, n, i);
+        for (MenuEntry *entry : M_Entries(menu)) {
+            entry->x = menu_manager.x;
+            entry->y = MM_LineY(menu_manager.y, h, n, i++);
         }
     }
 }
@@ -182,7 +167,7 @@ std::int32_t MM_Act(bool forward) {
         call_back(entry);
         return entry->action;
     case ME_KEY:
-        *bound_int(entry) = 0;
+        *ME_BoundInt(entry) = 0;
         call_back(entry);
         return 0;
     default:

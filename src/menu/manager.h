@@ -32,6 +32,11 @@ struct MenuManager {
 
 extern MenuManager menu_manager;
 
+// The registered menus in list order: for (Menu *menu : MM_Menus()).
+inline MenuWalk<Menu> MM_Menus() {
+    return MenuWalk<Menu>(menu_manager.menus);
+}
+
 void MM_Ini(std::int32_t x, std::int32_t y, std::int32_t logo_y, SDL_Surface *bkgnd,
             SDL_Surface *logo, BmpFont *font, BmpFont *hfont);
 void MM_Add(Menu *menu);

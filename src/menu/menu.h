@@ -18,3 +18,39 @@ void M_Add(Menu *menu, MenuEntry *entry);
 
 // Destroy callback of the manager's menu list: the entries, then the menu.
 void M_Del(void *menu);
+
+// The entry that a link of a menu's entry list holds.
+inline MenuEntry *M_EntryOf(const DynEntry *link) {
+    return static_cast<MenuEntry *>(link->item);
+}
+
+// The items of a menu list in list order, typed, for a range-for over a menu's
+// entries (M_Entries) or the manager's menus (MM_Menus). The list must not
+// change during the walk.
+template <typename Item> class MenuWalk {
+  public:
+    class Iterator {
+      public:
+        explicit Iterator(const DynEntry *link) : link_(link) {}
+        Item *operator*() const { return static_cast<Item *>(link_->item); }
+        Iterator &operator++() {
+            link_ = link_->next;
+            return *this;
+        }
+        bool operator!=(const Iterator &other) const { return link_ != other.link_; }
+
+      private:
+        const DynEntry *link_;
+    };
+
+    explicit MenuWalk(const DynList &list) : list_(list) {}
+    Iterator begin() const { return Iterator(list_.head.next); }
+    Iterator end() const { return Iterator(&list_.tail); }
+
+  private:
+    const DynList &list_;
+};
+
+inline MenuWalk<MenuEntry> M_Entries(const Menu *menu) {
+    return MenuWalk<MenuEntry>(menu->entries);
+}

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 namespace {
 
 constexpr std::int32_t ACT_START_ID = 2;
@@ -82,8 +85,8 @@ class MenuManagerTest : public SdlTest {
     }
 
     static void format(Menu *menu) {
-        for (DynEntry *e = menu->entries.head.next; e != &menu->entries.tail; e = e->next)
-            ME_Fmt(static_cast<MenuEntry *>(e->item), menu_manager.font);
+        for (MenuEntry *entry : M_Entries(menu))
+            ME_Fmt(entry, menu_manager.font);
     }
 
     void show(Menu *menu, MenuEntry *current) {
@@ -154,6 +157,28 @@ TEST(MenuAdd, FirstSelectableEntryBecomesCurrent) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(menu->entries.count, 3u);
     M_Del(menu);
+}
+
+TEST(MenuWalk, EntriesInListOrderAndNoneForAnEmptyMenu) {
+    Menu *menu = M_Crt();
+    for (MenuEntry *entry : M_Entries(menu))
+        ADD_FAILURE() << "an empty menu has no entry, got " << entry->name;
+    MenuEntry *const added[] = {ME_CrtLbl("A"), ME_CrtAct("B", 1), ME_CrtLbl("")};
+    for (MenuEntry *entry : added)
+        M_Add(menu, entry);
+    std::vector<MenuEntry *> walked;
+    for (MenuEntry *entry : M_Entries(menu))
+        walked.push_back(entry);
+    EXPECT_EQ(walked, std::vector<MenuEntry *>(std::begin(added), std::end(added)));
+    EXPECT_EQ(M_EntryOf(menu->entries.head.next), added[0]);
+    M_Del(menu);
+}
+
+TEST_F(MenuManagerTest, MenusWalkInRegistrationOrder) {
+    std::vector<Menu *> walked;
+    for (Menu *menu : MM_Menus())
+        walked.push_back(menu);
+    EXPECT_EQ(walked, (std::vector<Menu *>{main_menu, graphics}));
 }
 
 TEST_F(MenuManagerTest, UpAndDownSkipLabelsWithoutWrapping) {
