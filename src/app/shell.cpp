@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "app/title.h"
+#include "common/controls.h"
 #include "common/settings.h"
 #include "game/board.h"
 #include "game/draw.h"
@@ -24,7 +25,6 @@ constexpr Uint32 SHELL_SDL_FLAGS = SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JO
 constexpr int SCREEN_W = 320;
 constexpr int SCREEN_H = 240;
 constexpr int DEFAULT_BOARD_SIZE = 2;
-constexpr Uint8 JOY_SELECT = 9;
 
 void play_game(Game *game) {
     const BoardSize size = shell_board_size(Settings.board_size);
@@ -97,7 +97,7 @@ void shell_menu_loop(Game *game) {
         MM_Upd(menu_manager.cur_menu, static_cast<int>(timer_elapsed()));
         MM_Drw(menu_manager.cur_menu);
         sdl_refresh();
-        SDL_Delay(TIMER_FRAME_PAUSE_MS);
+        timer_delay(TIMER_FRAME_PAUSE_MS);
     }
 }
 

@@ -61,7 +61,7 @@ bool reveal_pass(std::int32_t &total_ms) {
             last = true;
         }
     }
-    SDL_Delay(TIMER_FRAME_PAUSE_MS);
+    timer_delay(TIMER_FRAME_PAUSE_MS);
     return last;
 }
 

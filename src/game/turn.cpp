@@ -1,5 +1,6 @@
 #include "game/turn.h"
 
+#include "common/controls.h"
 #include "common/settings.h"
 #include "game/board.h"
 #include "game/draw.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr std::int32_t PAUSE_MS = 1000; // how long two turned cards stay shown
-constexpr Uint8 SELECT_BUTTON = 9;
 constexpr SDLKey RESTART_KEY = SDLK_r;
 
 // The row being filled while a text is wrapped.
@@ -119,7 +119,7 @@ void handle_event(Game *game, const SDL_Event &event, FrameFlags &flags) {
             turn_card(game, event.button.x, event.button.y);
         break;
     case SDL_JOYBUTTONDOWN:
-        flags.leave = event.jbutton.button == SELECT_BUTTON;
+        flags.leave = event.jbutton.button == JOY_SELECT;
         break;
     case SDL_KEYUP:
         flags.restart = event.key.keysym.sym == RESTART_KEY;
@@ -244,7 +244,7 @@ void game_run(Game *game) {
             sdl_wait_key();
             deal_again(game);
         }
-        SDL_Delay(TIMER_FRAME_PAUSE_MS);
+        timer_delay(TIMER_FRAME_PAUSE_MS);
         if (flags.leave)
             break;
     }

@@ -2,6 +2,7 @@
 
 #include "video/blit.h"
 #include "video/screen.h"
+#include "video/timer.h"
 
 #include <SDL/SDL.h>
 
@@ -15,6 +16,8 @@ namespace {
 constexpr int MAX_LEVEL = 255;
 // A step of at least 1 from 0 to at most 255 gives at most 256 levels.
 constexpr int MAX_FRAMES = MAX_LEVEL + 1;
+// How often the wait for a key looks for an event, as SDL_WaitEvent does.
+constexpr Uint32 WAIT_POLL_MS = 10;
 
 SDL_Rect whole_screen() {
     return {0, 0, static_cast<Uint16>(sdl_screen->w), static_cast<Uint16>(sdl_screen->h)};
@@ -48,7 +51,7 @@ void play_frame(SDL_Surface *snapshot, int level, int pause_ms) {
     prepare_snapshot_blit(snapshot);
     ssur_alpha_blit(MAX_LEVEL - level);
     show_whole_screen();
-    SDL_Delay(static_cast<Uint32>(std::max(pause_ms, 0)));
+    timer_delay(static_cast<Uint32>(std::max(pause_ms, 0)));
 }
 
 void play_fade(int steps, int pause_ms, int top, bool fade_in) {
@@ -72,10 +75,19 @@ void play_fade(int steps, int pause_ms, int top, bool fade_in) {
 
 } // namespace
 
+// SDL_WaitEvent's own loop, with its pause taken from the timer's clock so
+// that a test clock can run it.
 void sdl_wait_key() {
-    SDL_Event event;
-    // An event queue that fails (0) would otherwise be waited on for ever.
-    while (SDL_WaitEvent(&event)) {
+    for (;;) {
+        SDL_PumpEvents();
+        SDL_Event event;
+        const int got = SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS);
+        if (got < 0)
+            return; // an event queue that fails would otherwise be waited on for ever
+        if (got == 0) {
+            timer_delay(WAIT_POLL_MS);
+            continue;
+        }
         if (event.type == SDL_QUIT) {
             quit_requested = 1;
             return;

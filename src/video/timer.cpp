@@ -2,17 +2,35 @@
 
 Uint32 timer_ticks = 0;
 
+namespace {
+
+TimerClock timer_clock = TIMER_SDL_CLOCK;
+
+} // namespace
+
+void timer_use_clock(const TimerClock &clock) {
+    timer_clock = clock;
+}
+
+Uint32 timer_now() {
+    return timer_clock.ticks();
+}
+
+void timer_delay(Uint32 ms) {
+    timer_clock.delay(ms);
+}
+
 void timer_reset() {
-    timer_ticks = SDL_GetTicks();
+    timer_ticks = timer_now();
 }
 
 Uint32 timer_elapsed() {
-    const Uint32 now = SDL_GetTicks();
+    const Uint32 now = timer_now();
     const Uint32 elapsed = now - timer_ticks; // unsigned: right across the counter's wrap
     timer_ticks = now;
     if (elapsed != 0)
         return elapsed;
     // A frame always counts at least one millisecond.
-    SDL_Delay(1);
+    timer_delay(1);
     return 1;
 }

@@ -1,10 +1,26 @@
-// The frame timer: one reference tick count for the whole program.
+// The frame timer (one reference tick count for the whole program) and the
+// clock that every loop takes its milliseconds and its pauses from.
 #pragma once
 
 #include <SDL/SDL.h>
 
 // The pause at the end of every frame of the program's loops.
 constexpr Uint32 TIMER_FRAME_PAUSE_MS = 5;
+
+// Where time comes from: SDL's tick count and delay in the program; a test
+// puts in a clock of its own that moves only when the program pauses.
+struct TimerClock {
+    Uint32 (*ticks)();
+    void (*delay)(Uint32 ms);
+};
+
+constexpr TimerClock TIMER_SDL_CLOCK{SDL_GetTicks, SDL_Delay};
+
+void timer_use_clock(const TimerClock &clock);
+
+// The clock's millisecond count, and a pause of ms milliseconds on it.
+Uint32 timer_now();
+void timer_delay(Uint32 ms);
 
 extern Uint32 timer_ticks;
 

@@ -5,7 +5,9 @@
 #include "video/fade.h"
 #include "video/screen.h"
 
+#include "support/events.h"
 #include "support/sdl_support.h"
+#include "support/test_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -16,48 +18,6 @@
 
 namespace {
 
-SDL_Event key_up(SDLKey key) {
-    SDL_Event event{};
-    event.type = SDL_KEYUP;
-    event.key.type = SDL_KEYUP;
-    event.key.state = SDL_RELEASED;
-    event.key.keysym.sym = key;
-    return event;
-}
-
-SDL_Event motion_to(int x, int y) {
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.type = SDL_MOUSEMOTION;
-    event.motion.x = static_cast<Uint16>(x);
-    event.motion.y = static_cast<Uint16>(y);
-    return event;
-}
-
-SDL_Event button_up(int button, int x, int y) {
-    SDL_Event event{};
-    event.type = SDL_MOUSEBUTTONUP;
-    event.button.type = SDL_MOUSEBUTTONUP;
-    event.button.button = static_cast<Uint8>(button);
-    event.button.x = static_cast<Uint16>(x);
-    event.button.y = static_cast<Uint16>(y);
-    return event;
-}
-
-SDL_Event joy_select() {
-    SDL_Event event{};
-    event.type = SDL_JOYBUTTONDOWN;
-    event.jbutton.type = SDL_JOYBUTTONDOWN;
-    event.jbutton.button = 9;
-    return event;
-}
-
-SDL_Event quit_event() {
-    SDL_Event event{};
-    event.type = SDL_QUIT;
-    return event;
-}
-
 // A program run in this process: start-up, the events, the menu loop, shutdown.
 class ShellRun : public ::testing::Test {
   protected:
@@ -66,7 +26,11 @@ class ShellRun : public ::testing::Test {
         ASSERT_FALSE(home.empty());
         setenv("HOME", home.c_str(), 1);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
+        quit_requested = 0;
+        test_clock_install();
     }
+
+    void TearDown() override { test_clock_remove(); }
 
     void write_settings(const SettingsRecord &s) {
         std::uint8_t bytes[CFG_FILE_SIZE];
@@ -203,10 +167,12 @@ TEST_F(ShellRun, SelectInTheMenuEndsTheProgram) {
 }
 
 TEST(ShellBoardSize, TableGivesColumnsAndRowsAndGuardsBadValues) {
-    EXPECT_EQ(shell_board_size(0).cols, 4);
-    EXPECT_EQ(shell_board_size(0).rows, 4);
-    EXPECT_EQ(shell_board_size(4).cols, 8);
-    EXPECT_EQ(shell_board_size(4).rows, 5);
+    const std::array<std::array<int, 2>, 5> sizes{{{4, 4}, {5, 4}, {6, 4}, {6, 5}, {8, 5}}};
+    for (int setting = 0; setting < 5; ++setting) {
+        const auto &[cols, rows] = sizes[static_cast<std::size_t>(setting)];
+        EXPECT_EQ(shell_board_size(setting).cols, cols) << setting;
+        EXPECT_EQ(shell_board_size(setting).rows, rows) << setting;
+    }
     for (int bad : {-1, 5, 1000})
         EXPECT_EQ(shell_board_size(bad).cols * shell_board_size(bad).rows, 24) << bad;
 }

@@ -1,6 +1,7 @@
 #include "game/board.h"
 
 #include "game_fixture.h"
+#include "support/test_clock.h"
 
 #include <array>
 #include <cstdlib>
@@ -247,9 +248,8 @@ TEST_F(GameRevealTest, SettingTwoEndsOnlyOnAReleaseOrQuit) {
 
 TEST_F(GameRevealTest, SettingOneEndsOnItsOwnAfterFiveSeconds) {
     Settings.reveal = 1;
-    const Uint32 start = SDL_GetTicks();
     ASSERT_EQ(game_deal(&game, 4, 4), 1);
-    EXPECT_GT(SDL_GetTicks() - start, 5000u);
+    EXPECT_GT(test_clock.now, 5000u);
     EXPECT_TRUE(shows_back(1, 1));
 }
 

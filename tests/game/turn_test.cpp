@@ -2,6 +2,7 @@
 
 #include "game/board.h"
 #include "game_fixture.h"
+#include "support/test_clock.h"
 
 #include <cstring>
 #include <string>
@@ -75,15 +76,6 @@ TEST(GameWinLayout, KeepsTheTextsInOrderBelowTheirPlacesWithoutOverlap) {
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(layout.rows[i].y, ys[i]);
 }
-
-namespace {
-
-Uint32 push_later(Uint32, void *param) {
-    SDL_PushEvent(static_cast<SDL_Event *>(param));
-    return 0;
-}
-
-} // namespace
 
 // A 4 x 4 board dealt face down, and a script of events for the turn loop.
 class GameTurnTest : public GameTest {
@@ -216,17 +208,14 @@ TEST_F(GameTurnTest, WithoutInputThePauseLastsASecondOfFrames) {
     const auto a = cell_of(1), b = cell_of(2);
     push_click(a);
     push_click(b);
-    SDL_Event select = joy_button(9);
-    SDL_TimerID timer = SDL_AddTimer(300, push_later, &select);
+    test_clock_feed({{300, joy_button(9)}});
     game_run(&game);
-    SDL_RemoveTimer(timer);
     EXPECT_EQ(game.state, TURN_TWO_SHOWN); // left while the cards were still shown
     EXPECT_GT(game.wait_ms, 0);
 
     // Played on without input until the pause has run out.
-    timer = SDL_AddTimer(1500, push_later, &select);
+    test_clock_feed({{test_clock.now + 1500, joy_button(9)}});
     game_run(&game);
-    SDL_RemoveTimer(timer);
     EXPECT_EQ(game.state, TURN_IDLE);
     EXPECT_EQ(game.tries, 1);
     EXPECT_EQ(game.wait_ms, 0);

@@ -1,5 +1,6 @@
 #include "support/sdl_support.h"
 
+#include "support/test_clock.h"
 #include "video/pixel.h"
 #include "video/screen.h"
 
@@ -35,9 +36,11 @@ void SdlTest::SetUp() {
     ASSERT_EQ(SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO), 0) << SDL_GetError();
     sdl_screen = SDL_SetVideoMode(320, 240, 16, 0);
     ASSERT_NE(sdl_screen, nullptr) << SDL_GetError();
+    test_clock_install();
 }
 
 void SdlTest::TearDown() {
+    test_clock_remove();
     SDL_Quit();
     sdl_screen = nullptr;
 }

@@ -12,7 +12,8 @@ struct Rgb {
     bool operator==(const Rgb &) const = default;
 };
 
-// SDL started with timer and video and a 320 x 240 x 16 window, torn down after.
+// SDL started with timer and video and a 320 x 240 x 16 window, and the timer
+// on a fresh test clock; torn down after.
 class SdlTest : public ::testing::Test {
   protected:
     void SetUp() override;

@@ -1,6 +1,8 @@
 #include "video/fade.h"
 
+#include "support/events.h"
 #include "support/sdl_support.h"
+#include "support/test_clock.h"
 #include "video/queue.h"
 #include "video/screen.h"
 
@@ -52,6 +54,11 @@ TEST(FadeLevels, ArgumentsOutOfRangeStayInRange) {
 
 class FadeTest : public SdlTest {
   protected:
+    void SetUp() override {
+        SdlTest::SetUp();
+        quit_requested = 0;
+    }
+
     // Stripes of colour, so that any pixel left changed shows.
     void draw_picture() {
         for (int i = 0; i < 8; ++i) {
@@ -105,8 +112,70 @@ TEST_F(FadeTest, FadesDoNothingOnceQuitIsRequested) {
     EXPECT_EQ(screen_pixels(), picture_);
 }
 
+// The program's fades, watched frame by frame at each of their pauses.
+class DimFadeTest : public FadeTest {
+  protected:
+    void SetUp() override {
+        FadeTest::SetUp();
+        draw_picture();
+        picture_pixel = pixel_value(sdl_screen, 10, 10);
+        test_clock.on_pause = [this] { frames.push_back(pixel_value(sdl_screen, 10, 10)); };
+    }
+
+    // What SDL makes of the picture's pixel at (10, 10) blended over black.
+    Uint32 blended(int opacity) {
+        const SDL_PixelFormat *f = sdl_screen->format;
+        SDL_Surface *line = SDL_CreateRGBSurface(0, sdl_screen->w, 1, f->BitsPerPixel, f->Rmask,
+                                                 f->Gmask, f->Bmask, f->Amask);
+        SDL_Surface *black = SDL_CreateRGBSurface(0, sdl_screen->w, 1, f->BitsPerPixel,
+                                                  f->Rmask, f->Gmask, f->Bmask, f->Amask);
+        SDL_FillRect(line, nullptr, picture_pixel);
+        SDL_FillRect(black, nullptr, 0);
+        SDL_SetAlpha(line, SDL_SRCALPHA, static_cast<Uint8>(opacity));
+        SDL_BlitSurface(line, nullptr, black, nullptr);
+        const Uint32 value = pixel_value(black, 10, 0);
+        SDL_FreeSurface(line);
+        SDL_FreeSurface(black);
+        return value;
+    }
+
+    void expect_frames(const std::vector<int> &opacities) {
+        ASSERT_EQ(frames.size(), opacities.size());
+        EXPECT_EQ(test_clock.pauses, std::vector<Uint32>(opacities.size(), 20));
+        for (std::size_t i = 0; i < opacities.size(); ++i)
+            EXPECT_EQ(frames[i], blended(opacities[i])) << "frame " << i;
+    }
+
+    Uint32 picture_pixel = 0;
+    std::vector<Uint32> frames;
+};
+
+TEST_F(DimFadeTest, FadeOutPlaysNineFramesOfTwentyMillisecondsThenBlack) {
+    sdl_fade_out_if_dim(1);
+    expect_frames({255, 224, 193, 162, 131, 100, 69, 38, 7});
+    EXPECT_EQ(pixel_rgb(sdl_screen, 10, 10), BLACK);
+}
+
+TEST_F(DimFadeTest, FadeInPlaysNineFramesOfTwentyMillisecondsThenThePicture) {
+    EXPECT_TRUE(sdl_fade_in_if_dim(1));
+    expect_frames({0, 31, 62, 93, 124, 155, 186, 217, 248});
+    EXPECT_EQ(screen_pixels(), picture_);
+}
+
+TEST_F(DimFadeTest, WithDimOffNothingIsPlayed) {
+    sdl_fade_out_if_dim(0);
+    EXPECT_FALSE(sdl_fade_in_if_dim(0));
+    EXPECT_TRUE(test_clock.pauses.empty());
+    EXPECT_EQ(screen_pixels(), picture_);
+}
+
 class WaitKeyTest : public SdlTest {
   protected:
+    void SetUp() override {
+        SdlTest::SetUp();
+        quit_requested = 0;
+    }
+
     static void push(Uint8 type) {
         SDL_Event event{};
         event.type = type;
@@ -127,6 +196,16 @@ TEST_F(WaitKeyTest, ReturnsOnAReleaseAndLeavesLaterEventsQueued) {
         EXPECT_EQ(next.type, SDL_KEYDOWN);
         EXPECT_EQ(SDL_PollEvent(&next), 0);
     }
+    EXPECT_EQ(quit_requested, 0);
+}
+
+TEST_F(WaitKeyTest, WaitsOnTheClockUntilAReleaseArrives) {
+    test_clock_feed({{100, motion_to(5, 5)}, {200, joy_select()}, {300, button_up(3, 5, 5)}});
+    sdl_wait_key();
+    EXPECT_EQ(test_clock.now, 300u);
+    EXPECT_EQ(test_clock_pauses_of(10), 30);
+    SDL_Event left;
+    EXPECT_EQ(SDL_PollEvent(&left), 0);
     EXPECT_EQ(quit_requested, 0);
 }
 
