@@ -16,7 +16,14 @@ namespace {
 // "Reveal Cards At Beginning: Until Key Pressed", would be 440 pixels wide
 // and run off both sides of the 320-pixel screen; at 7 it is 308.
 constexpr int MENU_GLYPH_WIDTH = 7;
-constexpr int SMALL_GLYPH_WIDTH = 8;
+
+// The menu column's centre above the title's bottom edge (the manager moves it
+// 10 lower), and where a logo would go (the title has none).
+constexpr int MENU_ABOVE_BOTTOM = 100;
+constexpr int LOGO_Y = 50;
+// The small print's anchor points, inset from the title's bottom corners.
+constexpr int SMALL_PRINT_MARGIN = 2;
+constexpr std::size_t SMALL_PRINT_SIZE = 64;
 
 constexpr const char *SMALL_PRINT_LEFT = "Kolumo memory game";
 constexpr const char *SMALL_PRINT_RIGHT = "Find all the pairs!";
@@ -26,18 +33,20 @@ constexpr std::array<const char *, 3> REVEAL_OPTIONS{"Off", "For 5 Seconds", "Un
 
 // sfnt_write may rewrite characters the font lacks, so it is given a copy.
 void write_copy(BmpFont *font, SDL_Surface *target, int x, int y, const char *text) {
-    char buffer[64];
+    char buffer[SMALL_PRINT_SIZE];
     std::snprintf(buffer, sizeof buffer, "%s", text);
-    sfnt_write(font, target, x, y, buffer, 255);
+    sfnt_write(font, target, x, y, buffer, SDL_ALPHA_OPAQUE);
 }
 
 // The small print becomes part of the background, so every menu shows it.
 void draw_small_print(SDL_Surface *title) {
-    BmpFont *font = sfnt_load_fixed("stan_font.bmp", 32, 96, SMALL_GLYPH_WIDTH);
+    BmpFont *font =
+        sfnt_load_fixed("stan_font.bmp", SFNT_STRIP_FIRST, SFNT_STRIP_COUNT, SFNT_SMALL_WIDTH);
+    const int bottom = title->h - SMALL_PRINT_MARGIN;
     font->align = SFNT_LEFT | SFNT_BOTTOM;
-    write_copy(font, title, 2, title->h - 2, SMALL_PRINT_LEFT);
+    write_copy(font, title, SMALL_PRINT_MARGIN, bottom, SMALL_PRINT_LEFT);
     font->align = SFNT_RIGHT | SFNT_BOTTOM;
-    write_copy(font, title, title->w - 2, title->h - 2, SMALL_PRINT_RIGHT);
+    write_copy(font, title, title->w - SMALL_PRINT_MARGIN, bottom, SMALL_PRINT_RIGHT);
     sfnt_free(font);
 }
 
@@ -67,9 +76,11 @@ void build_graphics_menu(Menu *graphics, Menu *main_menu) {
 void title_build() {
     SDL_Surface *title = ssur_load("title.bmp", SDL_HWSURFACE);
     SDL_SetColorKey(title, 0, 0);
-    BmpFont *font = sfnt_load_fixed("f_yellow.bmp", 32, 96, MENU_GLYPH_WIDTH);
-    BmpFont *hfont = sfnt_load_fixed("f_white.bmp", 32, 96, MENU_GLYPH_WIDTH);
-    MM_Ini(title->w / 2, title->h - 100, 50, title, nullptr, font, hfont);
+    BmpFont *font =
+        sfnt_load_fixed("f_yellow.bmp", SFNT_STRIP_FIRST, SFNT_STRIP_COUNT, MENU_GLYPH_WIDTH);
+    BmpFont *hfont =
+        sfnt_load_fixed("f_white.bmp", SFNT_STRIP_FIRST, SFNT_STRIP_COUNT, MENU_GLYPH_WIDTH);
+    MM_Ini(title->w / 2, title->h - MENU_ABOVE_BOTTOM, LOGO_Y, title, nullptr, font, hfont);
     draw_small_print(title);
 
     Menu *main_menu = M_Crt();

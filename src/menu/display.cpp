@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr float LEVEL_NONE = 255.0f;
-constexpr int OPAQUE = 0; // sfnt_write's alpha for blending off
-
 void blit_whole(SDL_Surface *surface, int x, int y, int w, int h) {
     ssur_set_blit(surface, 0, 0, w, h, sdl_screen, x, y);
     ssur_blit();
@@ -23,10 +20,10 @@ void blit_whole(SDL_Surface *surface, int x, int y, int w, int h) {
 
 void draw_entry(const Menu *menu, MenuEntry *entry) {
     if (entry == menu->cur) {
-        sfnt_write(menu_manager.hfont, sdl_screen, entry->x, entry->y, entry->label, OPAQUE);
+        sfnt_write(menu_manager.hfont, sdl_screen, entry->x, entry->y, entry->label, SFNT_NO_BLEND);
     } else {
-        sfnt_write(menu_manager.font, sdl_screen, entry->x, entry->y, entry->label, OPAQUE);
-        if (entry->level < LEVEL_NONE)
+        sfnt_write(menu_manager.font, sdl_screen, entry->x, entry->y, entry->label, SFNT_NO_BLEND);
+        if (entry->level < ME_LEVEL_NONE)
             sfnt_write(menu_manager.hfont, sdl_screen, entry->x, entry->y, entry->label,
                        MM_HighlightAlpha(entry->level));
     }
@@ -52,7 +49,7 @@ void MM_Shw(int flag) {
     }
     // A menu without a selectable entry has no highlight to start.
     if (menu->cur)
-        menu->cur->level = 0.0f;
+        menu->cur->level = ME_LEVEL_FULL;
     sdl_refresh();
 }
 
@@ -67,16 +64,16 @@ void MM_Hid(Menu *menu) {
 
 float MM_FadeLevel(float level, float speed, int ms) {
     const float faded = level + speed * static_cast<float>(ms);
-    return faded > LEVEL_NONE ? LEVEL_NONE : faded;
+    return faded > ME_LEVEL_NONE ? ME_LEVEL_NONE : faded;
 }
 
 int MM_HighlightAlpha(float level) {
-    return 255 - static_cast<int>(level);
+    return SDL_ALPHA_OPAQUE - static_cast<int>(level);
 }
 
 void MM_Upd(Menu *menu, int ms) {
     for (MenuEntry *entry : M_Entries(menu)) {
-        if (entry != menu->cur && entry->level < LEVEL_NONE)
+        if (entry != menu->cur && entry->level < ME_LEVEL_NONE)
             entry->level = MM_FadeLevel(entry->level, menu_manager.speed, ms);
     }
 }

@@ -10,7 +10,7 @@ void MM_Shw(int flag);
 
 void MM_Hid(Menu *menu);
 
-// The highlight level after ms milliseconds of fading at speed, capped at 255.
+// The highlight level after ms milliseconds of fading at speed, capped at ME_LEVEL_NONE.
 float MM_FadeLevel(float level, float speed, int ms);
 
 // The opacity at which a highlight of the given level is laid over the text.

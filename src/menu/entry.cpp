@@ -18,7 +18,7 @@ MenuEntry *create(const char *name, std::int32_t kind) {
     if (!entry)
         out_of_memory();
     dl_init(&entry->options, DL_AUTODELETE | DL_NOCALLBACK, nullptr);
-    entry->level = 255.0f;
+    entry->level = ME_LEVEL_NONE;
     std::snprintf(entry->name, sizeof entry->name, "%s", name);
     entry->kind = kind;
     return entry;
@@ -166,9 +166,9 @@ void ME_Stp(MenuEntry *entry, bool forward) {
 }
 
 void ME_KeyLbl(char *buf, std::size_t size, const char *name, std::int32_t k) {
-    if (k > SDLK_SPACE && k < 127)
+    if (k > SDLK_SPACE && k < SDLK_DELETE)
         std::snprintf(buf, size, "%s: '%c'", name, static_cast<char>(k));
-    else if (k == 0)
+    else if (k == ME_KEY_NONE)
         std::snprintf(buf, size, "%s: ???", name);
     else if (k == SDLK_SPACE)
         std::snprintf(buf, size, "%s: Space", name);
@@ -189,6 +189,9 @@ void ME_Fmt(MenuEntry *entry, const BmpFont *font) {
     format_label(entry);
     const std::int32_t w = sfnt_width(font, entry->label);
     const std::int32_t h = font->height;
+    // sfnt_write centres the glyphs one row higher than this rectangle, so
+    // their top row falls outside it. The menu fonts leave that row blank;
+    // ink there would stay on the screen when MM_Hid restores the rectangle.
     entry->rect = {entry->x - w / 2, entry->y - h / 2, w, h};
 }
 
@@ -201,6 +204,6 @@ void ME_Edt(MenuEntry *entry, std::int32_t key, std::uint8_t ch) {
             text[--entry->min] = 0;
         return;
     }
-    if (key >= SDLK_SPACE && key <= 127 && entry->min >= 0 && entry->min < entry->max)
+    if (key >= SDLK_SPACE && key <= SDLK_DELETE && entry->min >= 0 && entry->min < entry->max)
         text[entry->min++] = static_cast<char>(ch);
 }

@@ -17,6 +17,14 @@ constexpr std::int32_t ME_ACTION = 4;
 constexpr std::int32_t ME_KEY = 5;
 constexpr std::int32_t ME_EDIT = 6;
 
+// A key entry's value while it waits for a key.
+constexpr std::int32_t ME_KEY_NONE = 0;
+
+// Highlight levels: fully shown on the entry that just became current, gone at
+// the other end; the highlight is drawn at opacity 255 - trunc(level).
+constexpr float ME_LEVEL_FULL = 0.0f;
+constexpr float ME_LEVEL_NONE = 255.0f;
+
 constexpr int ME_NAME_SIZE = 32;
 constexpr int ME_LABEL_SIZE = 64;
 constexpr int ME_OPTION_SIZE = 32;
@@ -40,7 +48,7 @@ struct MenuEntry {
     Menu *submenu;      // not owned
     std::int32_t x, y;  // centre of the label, set by MM_Adj
     MenuRect rect;      // label area on the screen, set by ME_Fmt
-    float level;        // highlight: 0 full, 255 none
+    float level;        // highlight, from ME_LEVEL_FULL to ME_LEVEL_NONE
     void (*callback)(); // may be null
 };
 

@@ -17,7 +17,7 @@ void call_back(const MenuEntry *entry) {
 
 void make_current(Menu *menu, MenuEntry *entry) {
     menu->cur = entry;
-    entry->level = 0.0f;
+    entry->level = ME_LEVEL_FULL;
 }
 
 bool key_held_by_an_entry(std::int32_t key) {
@@ -92,7 +92,7 @@ std::int32_t key_released(Menu *menu, const SDL_Event *event) {
 }
 
 bool waits_for_key(const MenuEntry *entry) {
-    return entry->kind == ME_KEY && *ME_BoundInt(entry) == 0;
+    return entry->kind == ME_KEY && *ME_BoundInt(entry) == ME_KEY_NONE;
 }
 
 } // namespace
@@ -140,7 +140,7 @@ void MM_Adj() {
 void MM_Keys() {
     auto &keys = menu_manager.keys;
     keys.fill(0);
-    for (std::size_t code = 32; code <= 127; ++code)
+    for (std::size_t code = SDLK_SPACE; code <= SDLK_DELETE; ++code)
         keys[code] = 1;
     // f, p and r stay the game's own.
     keys['f'] = keys['p'] = keys['r'] = 0;
@@ -167,7 +167,7 @@ std::int32_t MM_Act(bool forward) {
         call_back(entry);
         return entry->action;
     case ME_KEY:
-        *ME_BoundInt(entry) = 0;
+        *ME_BoundInt(entry) = ME_KEY_NONE;
         call_back(entry);
         return 0;
     default:

@@ -13,8 +13,8 @@
 #include <array>
 #include <cstdint>
 
-constexpr int MM_KEY_COUNT = 323;
-constexpr float MM_SPEED = 0.28f; // highlight fade, level units per millisecond
+constexpr int MM_KEY_COUNT = SDLK_LAST; // every SDL 1.2 key code is below it
+constexpr float MM_SPEED = 0.28f;       // highlight fade, level units per millisecond
 
 struct MenuManager {
     SDL_Surface *bkgnd; // owned, freed by MM_Trm

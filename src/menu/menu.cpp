@@ -18,7 +18,7 @@ void M_Add(Menu *menu, MenuEntry *entry) {
     if (dl_add(&menu->entries, entry) != 0)
         return;
     if (!menu->cur && ME_Selectable(entry)) {
-        entry->level = 0.0f;
+        entry->level = ME_LEVEL_FULL;
         menu->cur = entry;
     }
 }

@@ -16,6 +16,8 @@ constexpr std::int32_t DEFAULT_ALIGN = SFNT_LEFT | SFNT_TOP;
 constexpr std::int32_t DEFAULT_COLOR = 0xFFFFFF;
 constexpr unsigned char SPACE = ' ';
 constexpr std::size_t PATH_SIZE = 512;
+// The file's last two bytes: the glyph count, then the code of glyph 0.
+constexpr long TRAILER_END_SIZE = 2;
 
 // Allocates the record and loads its strip; a font is never handed out half-made.
 BmpFont *new_font(const char *name) {
@@ -37,7 +39,7 @@ BmpFont *new_font(const char *name) {
 
 void mark_present(BmpFont *font) {
     std::fill(std::begin(font->present), std::end(font->present), 0);
-    for (int code = font->first; code < font->first + font->count && code < 256; ++code)
+    for (int code = font->first; code < font->first + font->count && code < SFNT_CODES; ++code)
         font->present[code] = 1;
 }
 
@@ -55,12 +57,13 @@ bool read_trailer(BmpFont *font, const char *name) {
     std::FILE *file = std::fopen(path, "rb");
     if (!file)
         return false;
-    unsigned char tail[2] = {};
-    bool ok = std::fseek(file, -2, SEEK_END) == 0 && std::fread(tail, 1, 2, file) == 2;
+    unsigned char tail[TRAILER_END_SIZE] = {};
+    bool ok = std::fseek(file, -TRAILER_END_SIZE, SEEK_END) == 0 &&
+              std::fread(tail, 1, sizeof tail, file) == sizeof tail;
     if (ok) {
         font->count = tail[0];
         font->first = tail[1];
-        const long back = 2L + font->count;
+        const long back = TRAILER_END_SIZE + font->count;
         ok = std::fseek(file, -back, SEEK_END) == 0 &&
              std::fread(font->widths, 1, font->count, file) == font->count;
     }
@@ -69,7 +72,7 @@ bool read_trailer(BmpFont *font, const char *name) {
 }
 
 bool glyph_table_fits(const BmpFont *font) {
-    if (font->count == 0 || font->first + font->count > 256)
+    if (font->count == 0 || font->first + font->count > SFNT_CODES)
         return false;
     int total = 0;
     for (int i = 0; i < font->count; ++i)
@@ -108,10 +111,11 @@ void record_last_rect(BmpFont *font, int x0, int y0, int w, int h) {
 
 void set_blending(SDL_Surface *strip, int alpha) {
     // 0 means "no blending" to the callers, not "invisible".
-    if (alpha == 0)
+    if (alpha == SFNT_NO_BLEND)
         SDL_SetAlpha(strip, 0, 0);
     else
-        SDL_SetAlpha(strip, SDL_SRCALPHA, static_cast<Uint8>(std::clamp(alpha, 1, 255)));
+        SDL_SetAlpha(strip, SDL_SRCALPHA,
+                     static_cast<Uint8>(std::clamp(alpha, 1, int{SDL_ALPHA_OPAQUE})));
 }
 
 void blit_glyph(const BmpFont *font, SDL_Surface *target, int x0, int y0, int g) {
@@ -166,7 +170,9 @@ void sfnt_origin(std::int32_t align, int x, int y, int w, int h, int *x0, int *y
         *x0 = x - w;
     else
         *x0 = x;
-    // Deliberately one pixel above the exact middle, not y - h / 2.
+    // Deliberately one pixel above the exact middle, not y - h / 2. The menu
+    // labels' rectangles start at y - h / 2 (ME_Fmt), so the menu fonts keep
+    // their top row blank.
     if (align & SFNT_VCENTER)
         *y0 = y - h / 2 - 1;
     else if (align & SFNT_BOTTOM)

@@ -14,15 +14,28 @@ constexpr std::int32_t SFNT_TOP = 0x10;
 constexpr std::int32_t SFNT_VCENTER = 0x20; // wins over SFNT_BOTTOM
 constexpr std::int32_t SFNT_BOTTOM = 0x40;
 
+// One table entry per 8-bit character code.
+constexpr int SFNT_CODES = 256;
+
+// Every font picture of the game is a fixed-width strip of the codes 32 to 127.
+constexpr int SFNT_STRIP_FIRST = 32;
+constexpr int SFNT_STRIP_COUNT = 96;
+
+// Glyph width of "stan_font.bmp", the small print and the score panel.
+constexpr int SFNT_SMALL_WIDTH = 8;
+
+// sfnt_write's alpha for "blending off": the glyphs are copied opaque.
+constexpr int SFNT_NO_BLEND = 0;
+
 struct BmpFont {
     SDL_Surface *surf;  // owned: the glyph strip from ssur_load, freed by sfnt_free
     std::int32_t align; // SFNT_ flags for the next sfnt_write; callers set it
     std::int32_t color; // 0xFFFFFF; glyphs are drawn in the strip's own colours
     std::int32_t height;
-    std::uint8_t widths[256];
-    std::int32_t offsets[256];
-    std::uint8_t present[256]; // by character code: 1 where the font has a glyph
-    std::uint8_t first;        // character code of glyph 0
+    std::uint8_t widths[SFNT_CODES];
+    std::int32_t offsets[SFNT_CODES];
+    std::uint8_t present[SFNT_CODES]; // by character code: 1 where the font has a glyph
+    std::uint8_t first;               // character code of glyph 0
     std::uint8_t count;
     std::int32_t last_x, last_y, last_w, last_h; // area of the latest sfnt_write
 };
@@ -39,7 +52,8 @@ int sfnt_width(const BmpFont *font, const char *text);
 void sfnt_origin(std::int32_t align, int x, int y, int w, int h, int *x0, int *y0);
 
 // Draws text at (x, y) as font->align says. Characters the font lacks are
-// replaced by spaces in text itself. alpha 0 and 255 are both opaque. Returns 0.
+// replaced by spaces in text itself. alpha is an opacity (SDL_ALPHA_OPAQUE and
+// SFNT_NO_BLEND both draw opaque). Returns 0.
 int sfnt_write(BmpFont *font, SDL_Surface *target, int x, int y, char *text, int alpha);
 
 SDL_Rect sfnt_last_rect(const BmpFont *font);

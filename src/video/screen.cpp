@@ -43,7 +43,7 @@ int sdl_setvideomode(int width, int height, int depth, Uint32 flags) {
                      "ERR: SDL_VideoModeOK says mode %ix%ix%i is invalid...\n"
                      "trying to emulate with 16 bits depth\n",
                      width, height, depth);
-    sdl_screen = SDL_SetVideoMode(width, height, offered != 0 ? offered : 16, flags);
+    sdl_screen = SDL_SetVideoMode(width, height, offered != 0 ? offered : SDL_SCREEN_DEPTH, flags);
     if (!sdl_screen) {
         // Every caller draws into sdl_screen right after, so there is no going on.
         std::fprintf(stderr, "ERR: sdl_setvideomode: %s", SDL_GetError());

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <unistd.h>
+
 namespace {
 
 constexpr Rgb BLUE{0, 0, 255};
@@ -198,4 +202,70 @@ TEST_F(MenuDisplayTest, ShowEndsProgramWithoutMenuToShow) {
     EXPECT_EXIT(MM_Shw(0), testing::ExitedWithCode(1), "no current or empty menu defined");
     MM_Drw(empty); // an empty menu draws nothing
     EXPECT_EQ(sdl_rect_count, 0);
+}
+
+namespace {
+
+// The program's own menu fonts, read from the source tree's pictures.
+class MenuPictureFontTest : public SdlTest {
+  protected:
+    void SetUp() override {
+        SdlTest::SetUp();
+        ASSERT_TRUE(getcwd(cwd_, sizeof cwd_));
+        ASSERT_EQ(chdir(KOLUMO_SOURCE_DIR), 0);
+        menu_manager = MenuManager{};
+        MM_Ini(160, 110, 0, filled(320, 240, 0, 0, 255), nullptr, load("f_yellow.bmp"),
+               load("f_white.bmp"));
+    }
+
+    void TearDown() override {
+        MM_Trm();
+        EXPECT_EQ(chdir(cwd_), 0);
+        SdlTest::TearDown();
+    }
+
+    static BmpFont *load(const char *name) {
+        SDL_Surface *strip = ssur_load(name, 0);
+        const int width = strip->w / SFNT_STRIP_COUNT;
+        SDL_FreeSurface(strip);
+        return sfnt_load_fixed(name, SFNT_STRIP_FIRST, SFNT_STRIP_COUNT, width);
+    }
+
+    char cwd_[4096] = {};
+};
+
+} // namespace
+
+// Glyphs are drawn one row above the label's rectangle; erasing the rectangle
+// leaves nothing behind only because both fonts keep that row blank.
+TEST_F(MenuPictureFontTest, ErasingLabelsLeavesNoInkOfEitherFont) {
+    Menu *menu = M_Crt();
+    MM_Add(menu);
+    char name[ME_NAME_SIZE] = {};
+    int length = 0;
+    for (int code = SDLK_SPACE + 1; code < SDLK_DELETE; ++code) {
+        name[length++] = static_cast<char>(code);
+        if (length == ME_NAME_SIZE - 1 || code == SDLK_DELETE - 1) {
+            M_Add(menu, ME_CrtAct(name, 1));
+            std::fill(std::begin(name), std::end(name), '\0');
+            length = 0;
+        }
+    }
+    MM_Adj();
+    Settings.dim = 0;
+    MM_Shw(0);
+    for (MenuEntry *entry : M_Entries(menu))
+        entry->level = ME_LEVEL_FULL; // every label in the normal and the highlight font
+
+    MM_Drw(menu);
+    int inked = 0;
+    for (int y = 0; y < sdl_screen->h; ++y)
+        for (int x = 0; x < sdl_screen->w; ++x)
+            inked += pixel_rgb(sdl_screen, x, y) != BLUE;
+    EXPECT_GT(inked, 0);
+
+    MM_Hid(menu);
+    for (int y = 0; y < sdl_screen->h; ++y)
+        for (int x = 0; x < sdl_screen->w; ++x)
+            ASSERT_EQ(pixel_rgb(sdl_screen, x, y), BLUE) << x << "," << y;
 }
