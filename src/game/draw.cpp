@@ -5,6 +5,7 @@
 #include "video/queue.h"
 #include "video/screen.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -61,6 +62,21 @@ SDL_Surface *make_shadow() {
     return shadow;
 }
 
+// Ends the program unless the picture is at least min_w x min_h and at most
+// max_w x max_h: a larger card would be drawn outside the cell that is
+// restored, a smaller frame or backdrop leaves parts of the board undrawn.
+void require_size(const SDL_Surface *picture, const char *name, int min_w, int min_h, int max_w,
+                  int max_h) {
+    if (picture->w >= min_w && picture->h >= min_h && picture->w <= max_w && picture->h <= max_h)
+        return;
+    const bool small = picture->w < min_w || picture->h < min_h;
+    std::fprintf(stderr, "ERR: game_load: picture '%sgfx/%s' is %i x %i, %s %i x %i\n",
+                 SSUR_DATA_DIR, name, picture->w, picture->h,
+                 small ? "smaller than" : "larger than", small ? min_w : max_w,
+                 small ? min_h : max_h);
+    std::exit(1);
+}
+
 void load_images(Game *game) {
     game->image_count = GAME_IMAGE_COUNT;
     game->images =
@@ -73,6 +89,7 @@ void load_images(Game *game) {
         char name[NAME_SIZE];
         std::snprintf(name, sizeof name, "%i.bmp", i);
         game->images[i] = ssur_load(name, 0);
+        require_size(game->images[i], name, 1, 1, GAME_CARD, GAME_CARD);
         key_by_first_pixel(game->images[i]);
     }
 }
@@ -101,8 +118,10 @@ void write_text(BmpFont *font, std::int32_t align, int x, int y, const char *for
 
 void game_load(Game *game) {
     game->back = ssur_load("back.bmp", 0);
+    require_size(game->back, "back.bmp", sdl_screen->w, sdl_screen->h, INT_MAX, INT_MAX);
     SDL_SetColorKey(game->back, 0, 0);
     game->button = ssur_load("button.bmp", 0);
+    require_size(game->button, "button.bmp", BACK_FRAME_X + GAME_CARD, GAME_CARD, INT_MAX, INT_MAX);
     game->shadow = make_shadow();
     game->shadow_off = SHADOW_OFF;
     load_images(game);

@@ -3,9 +3,11 @@
 #include "game/board.h"
 #include "game_fixture.h"
 #include "video/blit.h"
+#include "video/gfx_dir.h"
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 TEST(GameTimeText, ShowsMinutesAndTwoDigitSeconds) {
@@ -174,4 +176,64 @@ TEST_F(GameDrawTest, ScorePanelLeavesNoTraceOfLongerTexts) {
     // Far left within the lower corner, where only the six-digit count reached.
     for (int y = 215; y < 240; ++y)
         EXPECT_EQ(pixel_value(sdl_screen, 232, y), pixel_value(game.back, 232, y)) << y;
+}
+
+// The game's real pictures in a scratch data directory, one of them replaced.
+class GamePictureSizeTest : public GfxDirTest {
+  protected:
+    void SetUp() override {
+        GfxDirTest::SetUp();
+        std::error_code error;
+        std::filesystem::copy(std::string(KOLUMO_SOURCE_DIR) + "/kolumo/gfx", gfx_path(""),
+                              std::filesystem::copy_options::recursive, error);
+        ASSERT_FALSE(error) << error.message();
+    }
+
+    void replace(const std::string &name, int w, int h) {
+        SDL_Surface *picture = ssur_create(w, h, 0);
+        SDL_FillRect(picture, nullptr, SDL_MapRGB(picture->format, 200, 30, 30));
+        save_bmp(picture, name);
+        SDL_FreeSurface(picture);
+    }
+};
+
+TEST_F(GamePictureSizeTest, PictureOfTheWrongSizeEndsTheProgramNamingItsSize) {
+    struct Case {
+        const char *name;
+        int w, h;
+        const char *message;
+    };
+    const std::array<Case, 7> cases = {{
+        {"7.bmp", 33, 33, "'kolumo/gfx/7\\.bmp' is 33 x 33, larger than 32 x 32"},
+        {"0.bmp", 4000, 4000, "'kolumo/gfx/0\\.bmp' is 4000 x 4000, larger than 32 x 32"},
+        {"19.bmp", 32, 33, "'kolumo/gfx/19\\.bmp' is 32 x 33, larger than 32 x 32"},
+        {"button.bmp", 32, 32, "'kolumo/gfx/button\\.bmp' is 32 x 32, smaller than 64 x 32"},
+        {"button.bmp", 64, 31, "'kolumo/gfx/button\\.bmp' is 64 x 31, smaller than 64 x 32"},
+        {"back.bmp", 319, 240, "'kolumo/gfx/back\\.bmp' is 319 x 240, smaller than 320 x 240"},
+        {"back.bmp", 320, 1, "'kolumo/gfx/back\\.bmp' is 320 x 1, smaller than 320 x 240"},
+    }};
+    for (const Case &c : cases) {
+        const std::string original = read_file(gfx_path(c.name));
+        replace(c.name, c.w, c.h);
+        Game game{};
+        EXPECT_EXIT(game_load(&game), ::testing::ExitedWithCode(1),
+                    std::string("^ERR: game_load: picture ") + c.message + "\n$")
+            << c.name;
+        std::FILE *file = std::fopen(gfx_path(c.name).c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(original.data(), 1, original.size(), file);
+        std::fclose(file);
+    }
+}
+
+TEST_F(GamePictureSizeTest, PicturesOfTheirLimitSizesAreTaken) {
+    replace("3.bmp", 32, 32);
+    replace("4.bmp", 1, 1);
+    replace("button.bmp", 64, 32);
+    replace("back.bmp", 320, 240);
+    Game game{};
+    game_load(&game);
+    EXPECT_EQ(game.images[3]->w, 32);
+    EXPECT_EQ(game.images[4]->h, 1);
+    game_free(&game);
 }
