@@ -14,15 +14,16 @@ struct RunResult {
     std::string out, err;
 };
 
-// Runs the binary in dir with HOME=dir on the dummy driver. With stop_after_ms
-// it is interrupted then, which SDL turns into a quit event.
+// Runs the binary (in a cross build under its emulator) in dir with HOME=dir on
+// the dummy driver. With stop_after_ms it is interrupted then, which SDL turns
+// into a quit event.
 RunResult run_kolumo(const std::string &dir, int stop_after_ms) {
     const std::string limit =
         stop_after_ms > 0 ? "--preserve-status -s INT " + std::to_string(stop_after_ms / 1000.0)
                           : std::string("-s KILL 30");
     const std::string command = "cd '" + dir + "' && HOME='" + dir +
                                 "' SDL_VIDEODRIVER=dummy timeout " + limit +
-                                " '" KOLUMO_BINARY "' >out.txt 2>err.txt";
+                                " " KOLUMO_EMULATOR "'" KOLUMO_BINARY "' >out.txt 2>err.txt";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(dir + "/out.txt"),
             read_file(dir + "/err.txt")};

@@ -1,0 +1,48 @@
+# Toolchain for a cross build of Kolumo with Debian's cross compilers
+# (crossbuild-essential-<arch>) against a sysroot of the target architecture,
+# the built programs run under qemu-user. scripts/cross-test sets both cache
+# variables:
+#   -DKOLUMO_CROSS_ARCH=s390x|armhf|arm64 -DKOLUMO_SYSROOT=/path/to/sysroot
+
+# try_compile projects read this file again and see only these variables.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KOLUMO_CROSS_ARCH KOLUMO_SYSROOT)
+
+if(KOLUMO_CROSS_ARCH STREQUAL "s390x")
+  set(triplet s390x-linux-gnu)
+  set(processor s390x)
+  set(qemu qemu-s390x-static)
+elseif(KOLUMO_CROSS_ARCH STREQUAL "armhf")
+  set(triplet arm-linux-gnueabihf)
+  set(processor arm)
+  set(qemu qemu-arm-static)
+elseif(KOLUMO_CROSS_ARCH STREQUAL "arm64")
+  set(triplet aarch64-linux-gnu)
+  set(processor aarch64)
+  set(qemu qemu-aarch64-static)
+else()
+  message(FATAL_ERROR "KOLUMO_CROSS_ARCH must be s390x, armhf or arm64, not '${KOLUMO_CROSS_ARCH}'")
+endif()
+if(NOT IS_DIRECTORY "${KOLUMO_SYSROOT}/usr/lib/${triplet}")
+  message(FATAL_ERROR "KOLUMO_SYSROOT '${KOLUMO_SYSROOT}' holds no ${KOLUMO_CROSS_ARCH} libraries")
+endif()
+
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR ${processor})
+set(CMAKE_LIBRARY_ARCHITECTURE ${triplet})
+set(CMAKE_CXX_COMPILER ${triplet}-g++)
+set(CMAKE_SYSROOT ${KOLUMO_SYSROOT})
+
+# Libraries, headers and CMake packages from the sysroot only; tools from the host.
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# The host's pkg-config, reading the target's .pc files with paths into the sysroot.
+set(ENV{PKG_CONFIG_SYSROOT_DIR} ${KOLUMO_SYSROOT})
+set(ENV{PKG_CONFIG_LIBDIR}
+    "${KOLUMO_SYSROOT}/usr/lib/${triplet}/pkgconfig:${KOLUMO_SYSROOT}/usr/share/pkgconfig")
+
+# Every target program (tests, test discovery, the game started by its tests)
+# runs under the emulator named here, with the sysroot's loader and libraries.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${qemu} -L ${KOLUMO_SYSROOT})
