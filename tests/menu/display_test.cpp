@@ -5,7 +5,9 @@
 #include "menu/manager.h"
 #include "menu/menu.h"
 #include "menu_fonts.h"
+#include "support/events.h"
 #include "support/sdl_support.h"
+#include "video/fade.h"
 #include "video/queue.h"
 #include "video/screen.h"
 
@@ -28,10 +30,17 @@ SDL_Surface *filled(int w, int h, Uint8 r, Uint8 g, Uint8 b) {
     return surface;
 }
 
-void key(int sym) {
-    SDL_Event event{};
-    event.type = SDL_KEYUP;
-    event.key.keysym.sym = static_cast<SDLKey>(sym);
+// The program-wide state the display reads or writes, as at program start
+// with the dim effect off.
+void reset_display_state() {
+    menu_manager = MenuManager{};
+    Settings.dim = 0;
+    quit_requested = 0;
+    sdl_rect_count = 0;
+}
+
+void key(SDLKey sym) {
+    const SDL_Event event = key_up(sym);
     MM_Evt(&event);
 }
 
@@ -40,8 +49,7 @@ class MenuDisplayTest : public SdlTest {
   protected:
     void SetUp() override {
         SdlTest::SetUp();
-        menu_manager = MenuManager{};
-        Settings.dim = 0;
+        reset_display_state();
         MM_Ini(160, 110, 0, filled(320, 240, 0, 0, 255), nullptr, make_block_font(255, 255, 0),
                make_block_font(255, 255, 255));
         menu = M_Crt();
@@ -213,7 +221,7 @@ class MenuPictureFontTest : public SdlTest {
         SdlTest::SetUp();
         ASSERT_TRUE(getcwd(cwd_, sizeof cwd_));
         ASSERT_EQ(chdir(KOLUMO_SOURCE_DIR), 0);
-        menu_manager = MenuManager{};
+        reset_display_state();
         MM_Ini(160, 110, 0, filled(320, 240, 0, 0, 255), nullptr, load("f_yellow.bmp"),
                load("f_white.bmp"));
     }
@@ -252,7 +260,6 @@ TEST_F(MenuPictureFontTest, ErasingLabelsLeavesNoInkOfEitherFont) {
         }
     }
     MM_Adj();
-    Settings.dim = 0;
     MM_Shw(0);
     for (MenuEntry *entry : M_Entries(menu))
         entry->level = ME_LEVEL_FULL; // every label in the normal and the highlight font

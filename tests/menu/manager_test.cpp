@@ -3,6 +3,7 @@
 #include "menu/entry.h"
 #include "menu/menu.h"
 #include "menu_fonts.h"
+#include "support/events.h"
 #include "support/sdl_support.h"
 #include "video/screen.h"
 
@@ -15,29 +16,6 @@ namespace {
 
 constexpr std::int32_t ACT_START_ID = 2;
 constexpr std::int32_t ACT_QUIT_ID = 1;
-
-SDL_Event key_up(int sym, Uint16 unicode = 0) {
-    SDL_Event event{};
-    event.type = SDL_KEYUP;
-    event.key.keysym.sym = static_cast<SDLKey>(sym);
-    event.key.keysym.unicode = unicode;
-    return event;
-}
-
-SDL_Event motion(int x, int y) {
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.x = static_cast<Uint16>(x);
-    event.motion.y = static_cast<Uint16>(y);
-    return event;
-}
-
-SDL_Event button_up(Uint8 button) {
-    SDL_Event event{};
-    event.type = SDL_MOUSEBUTTONUP;
-    event.button.button = button;
-    return event;
-}
 
 std::int32_t send(const SDL_Event &event) {
     return MM_Evt(&event);
@@ -117,7 +95,13 @@ TEST_F(MenuManagerTest, SetUpCentresFontsAndColumn) {
     EXPECT_EQ(start->level, 0.0f);
 }
 
-class MenuLogoTest : public SdlTest {};
+class MenuLogoTest : public SdlTest {
+  protected:
+    void SetUp() override {
+        SdlTest::SetUp();
+        menu_manager = MenuManager{};
+    }
+};
 
 TEST_F(MenuLogoTest, LogoIsCentredOverTheBackground) {
     SDL_Surface *logo = ssur_create(100, 30, 0);
@@ -183,7 +167,7 @@ TEST_F(MenuManagerTest, MenusWalkInRegistrationOrder) {
 
 TEST_F(MenuManagerTest, UpAndDownSkipLabelsWithoutWrapping) {
     struct Step {
-        int key;
+        SDLKey key;
         MenuEntry *expected;
     };
     const Step walk[] = {
@@ -198,7 +182,7 @@ TEST_F(MenuManagerTest, UpAndDownSkipLabelsWithoutWrapping) {
 }
 
 TEST_F(MenuManagerTest, PointerSelectsOnlySelectableEntriesUnderIt) {
-    send(motion(cards->x, cards->y));
+    send(motion_to(cards->x, cards->y));
     EXPECT_EQ(main_menu->cur, cards);
     const MenuEntry *separator = static_cast<MenuEntry *>(dl_get(&main_menu->entries, 1));
     const int misses[][2] = {
@@ -209,11 +193,11 @@ TEST_F(MenuManagerTest, PointerSelectsOnlySelectableEntriesUnderIt) {
         {link->x, 239},                         // below every entry
     };
     for (const auto &point : misses) {
-        send(motion(point[0], point[1]));
+        send(motion_to(point[0], point[1]));
         EXPECT_EQ(main_menu->cur, cards) << point[0] << "," << point[1];
     }
     cards->level = 40.0f;
-    send(motion(cards->rect.x, cards->rect.y)); // top-left corner is inside
+    send(motion_to(cards->rect.x, cards->rect.y)); // top-left corner is inside
     EXPECT_EQ(main_menu->cur, cards);
     EXPECT_EQ(cards->level, 0.0f); // also when it was current already
 }
@@ -270,15 +254,15 @@ TEST_F(MenuManagerTest, WaitingKeyEntryCapturesOnlyAllowedFreeKeys) {
     EXPECT_EQ(fire_key, 0);
     EXPECT_EQ(callbacks, 1);
 
-    const SDL_Event refused[] = {motion(fullscreen->x, fullscreen->y),
+    const SDL_Event refused[] = {motion_to(fullscreen->x, fullscreen->y),
                                  button_up(1),
                                  key_up(SDLK_RETURN),
-                                 key_up('b'),
-                                 key_up('f'),
-                                 key_up('p'),
-                                 key_up('r'),
-                                 key_up(MM_KEY_COUNT),
-                                 key_up(511)};
+                                 key_up(SDLK_b),
+                                 key_up(SDLK_f),
+                                 key_up(SDLK_p),
+                                 key_up(SDLK_r),
+                                 key_up(static_cast<SDLKey>(MM_KEY_COUNT)),
+                                 key_up(static_cast<SDLKey>(511))};
     for (const SDL_Event &event : refused) {
         EXPECT_EQ(send(event), 0);
         EXPECT_EQ(fire_key, 0);
@@ -296,7 +280,7 @@ TEST_F(MenuManagerTest, WaitingKeyEntryCapturesOnlyAllowedFreeKeys) {
 TEST_F(MenuManagerTest, WithoutKeyTableEveryKeyIsRefused) {
     show(graphics, fire);
     fire_key = 0;
-    for (int key : {int{'a'}, int{' '}, int{SDLK_UP}, int{SDLK_RETURN}, 127})
+    for (SDLKey key : {SDLK_a, SDLK_SPACE, SDLK_UP, SDLK_RETURN, SDLK_DELETE})
         send(key_up(key));
     EXPECT_EQ(fire_key, 0);
 }
@@ -316,8 +300,8 @@ TEST_F(MenuManagerTest, TextEntryTakesTypedCharacters) {
     MenuEntry *name = ME_CrtEdt("Name", text, 3);
     M_Add(graphics, name);
     show(graphics, name);
-    send(key_up('a', 'A'));
-    send(key_up('b', 0x162)); // only the low 8 bits of the character count
+    send(key_up(SDLK_a, 'A'));
+    send(key_up(SDLK_b, 0x162)); // only the low 8 bits of the character count
     EXPECT_STREQ(text, "Ab");
     send(key_up(SDLK_BACKSPACE));
     EXPECT_STREQ(text, "A");
@@ -333,7 +317,7 @@ TEST_F(MenuManagerTest, MenuWithoutCurrentEntryIgnoresEvents) {
     M_Add(labels, ME_CrtLbl("Only text"));
     menu_manager.cur_menu = labels;
     const SDL_Event events[] = {key_up(SDLK_DOWN), key_up(SDLK_RETURN), button_up(1),
-                                motion(160, 150)};
+                                motion_to(160, 150)};
     for (const SDL_Event &event : events)
         EXPECT_EQ(send(event), 0);
     EXPECT_EQ(MM_Act(true), 0);
@@ -342,13 +326,8 @@ TEST_F(MenuManagerTest, MenuWithoutCurrentEntryIgnoresEvents) {
 }
 
 TEST_F(MenuManagerTest, OtherEventsChangeNothing) {
-    SDL_Event press = key_up(SDLK_DOWN);
-    press.type = SDL_KEYDOWN;
-    SDL_Event button = button_up(1);
-    button.type = SDL_MOUSEBUTTONDOWN;
-    SDL_Event joy{};
-    joy.type = SDL_JOYBUTTONDOWN;
-    for (const SDL_Event &event : {press, button, joy})
+    for (const SDL_Event &event :
+         {key_down(SDLK_DOWN), button_down(1), joy_button(0), joy_select()})
         EXPECT_EQ(send(event), 0);
     EXPECT_EQ(main_menu->cur, start);
     EXPECT_EQ(size, 2);

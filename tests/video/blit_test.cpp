@@ -10,6 +10,13 @@ constexpr Rgb RED{255, 0, 0};
 
 class BlitTest : public SdlTest {
   protected:
+    // The blit variables are program-wide; no test sees another's surfaces.
+    void SetUp() override {
+        SdlTest::SetUp();
+        src_surf = dst_surf = nullptr;
+        src_rect = dst_rect = {};
+    }
+
     static void fill(SDL_Surface *surface, int x, int y, int w, int h, Uint32 rgb) {
         dst_surf = surface;
         dst_rect = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),

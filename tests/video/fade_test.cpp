@@ -127,8 +127,8 @@ class DimFadeTest : public FadeTest {
         const SDL_PixelFormat *f = sdl_screen->format;
         SDL_Surface *line = SDL_CreateRGBSurface(0, sdl_screen->w, 1, f->BitsPerPixel, f->Rmask,
                                                  f->Gmask, f->Bmask, f->Amask);
-        SDL_Surface *black = SDL_CreateRGBSurface(0, sdl_screen->w, 1, f->BitsPerPixel,
-                                                  f->Rmask, f->Gmask, f->Bmask, f->Amask);
+        SDL_Surface *black = SDL_CreateRGBSurface(0, sdl_screen->w, 1, f->BitsPerPixel, f->Rmask,
+                                                  f->Gmask, f->Bmask, f->Amask);
         SDL_FillRect(line, nullptr, picture_pixel);
         SDL_FillRect(black, nullptr, 0);
         SDL_SetAlpha(line, SDL_SRCALPHA, static_cast<Uint8>(opacity));

@@ -51,7 +51,15 @@ TEST_P(ClipTable, ClipsToTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClipTable, ::testing::ValuesIn(CLIP_CASES));
 
-class QueueTest : public SdlTest {};
+// The queue is program-wide: every test starts with it empty.
+class QueueTest : public SdlTest {
+  protected:
+    void SetUp() override {
+        SdlTest::SetUp();
+        sdl_rects.fill({});
+        sdl_rect_count = 0;
+    }
+};
 
 TEST_F(QueueTest, QueuesClippedAreasAndDropsEmptyOnes) {
     for (const ClipCase &c : CLIP_CASES)
