@@ -1,600 +1,32 @@
 #!/usr/bin/env python3
-"""End-to-end tests of Kolumo: the real program in its own Xvfb, driven with
-xdotool as a player would, judged by screenshots, exit status, output and the
-settings file. Standard library only.
+"""End-to-end tests of Kolumo: the real program in its own Xvfb, played with
+xdotool and judged by screenshots, exit status, output and the settings file
+(the machinery is in harness.py).
 
-    python3 tests/e2e/kolumo_e2e.py [TestClass ...]   run the tests
+    python3 tests/e2e/kolumo_e2e.py [TestClass ...]       run the tests
     python3 tests/e2e/kolumo_e2e.py --screenshots docs/   remake the README pictures
-
-KOLUMO_BINARY names the program (default build/kolumo), KOLUMO_SOURCE_DIR the
-project root holding kolumo/gfx (default: two levels above this file).
 """
 
-import os
-import select
-import shutil
-import signal
-import struct
-import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
-SOURCE_DIR = os.environ.get(
-    "KOLUMO_SOURCE_DIR", os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from harness import (
+    BOARDS,
+    DEFAULT_SETTINGS,
+    E2E,
+    GRAPHICS_MENU,
+    MAIN_MENU,
+    MENU_X,
+    SCREEN_H,
+    SCREEN_W,
+    SMALL_GLYPH_W,
+    Kolumo,
+    Player,
+    screen,
+    settings_bytes,
 )
-BINARY = os.environ.get("KOLUMO_BINARY", os.path.join(SOURCE_DIR, "build", "kolumo"))
-GFX_DIR = os.path.join(SOURCE_DIR, "kolumo", "gfx")
-
-SCREEN_W, SCREEN_H = 320, 240
-COMMAND_TIMEOUT = 15  # seconds for any one external command
-X_SCREEN_W, X_SCREEN_H = 640, 480
-DEFAULT_SETTINGS = bytes.fromhex("01000000" "00000000" "01000000" "06000000" "02000000" "00000000")
-
-# board_size -> (columns, rows, board_x, board_y)
-BOARDS = {0: (4, 4, 84, 44), 1: (5, 4, 64, 44), 2: (6, 4, 44, 44), 3: (6, 5, 44, 24), 4: (8, 5, 4, 24)}
-CELL, CARD = 40, 32
-
-MAIN_MENU = ["Start Game", "", "Cards:", "Reveal Cards At Beginning:", "", "Graphics", "Audio", "", "Quit"]
-GRAPHICS_MENU = ["Fullscreen:", "Dim Effect:", "", "Back"]
-MENU_X, MENU_Y = 160, 150
-MENU_GLYPH_W, SMALL_GLYPH_W = 7, 8
-PANEL_CORNERS = [(200, 0, 120, 25), (200, 215, 120, 25)]
-
-
-def settings_bytes(dim=0, fullscreen=0, sound=1, volume=6, board_size=2, reveal=0):
-    return struct.pack("<6i", dim, fullscreen, sound, volume, board_size, reveal)
-
-
-def wait_for(predicate, timeout, interval=0.05, what="condition"):
-    """Polls predicate until it returns something true; fails after timeout seconds."""
-    deadline = time.monotonic() + timeout
-    while True:
-        result = predicate()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise AssertionError("timed out after %.1f s waiting for %s" % (timeout, what))
-        time.sleep(interval)
-
-
-# ---------------------------------------------------------------- pictures
-
-
-class Image:
-    """An RGB picture: from a screenshot (PPM) or a 24-bit BMP of the game."""
-
-    def __init__(self, width, height, rows):
-        self.width, self.height, self.rows = width, height, rows  # rows[y][x] = (r, g, b)
-
-    def px(self, x, y):
-        return self.rows[y][x]
-
-    def crop(self, x, y, w, h):
-        return tuple(tuple(self.rows[y + j][x : x + w]) for j in range(h))
-
-    @staticmethod
-    def from_ppm(data):
-        fields, pos = [], 0
-        while len(fields) < 4:  # magic, width, height, maxval; '#' comments allowed
-            while data[pos : pos + 1].isspace():
-                pos += 1
-            if data[pos : pos + 1] == b"#":
-                pos = data.index(b"\n", pos)
-                continue
-            end = pos
-            while not data[end : end + 1].isspace():
-                end += 1
-            fields.append(data[pos:end])
-            pos = end
-        if fields[0] != b"P6" or int(fields[3]) != 255:
-            raise ValueError("unexpected PPM header %r" % fields)
-        width, height = int(fields[1]), int(fields[2])
-        pixels = data[pos + 1 :]
-        rows = []
-        for y in range(height):
-            row = pixels[y * width * 3 : (y + 1) * width * 3]
-            rows.append([tuple(row[i : i + 3]) for i in range(0, len(row), 3)])
-        return Image(width, height, rows)
-
-    @staticmethod
-    def from_bmp(path):
-        data = read_file(path)
-        offset = struct.unpack_from("<I", data, 10)[0]
-        width, height = struct.unpack_from("<ii", data, 18)
-        if struct.unpack_from("<H", data, 28)[0] != 24:
-            raise ValueError("%s is not a 24-bit BMP" % path)
-        stride = (width * 3 + 3) & ~3
-        rows = [None] * abs(height)
-        for j in range(abs(height)):
-            start = offset + j * stride
-            row = [tuple(reversed(data[start + 3 * i : start + 3 * i + 3])) for i in range(width)]
-            rows[abs(height) - 1 - j if height > 0 else j] = row
-        return Image(width, abs(height), rows)
-
-
-def near(a, b, tolerance=12):
-    """The 16-bit screen keeps 5 or 6 bits per channel of the 24-bit pictures."""
-    return all(abs(p - q) <= tolerance for p, q in zip(a, b))
-
-
-class Font:
-    """A fixed-width font strip of the game, for reading texts off the screen."""
-
-    def __init__(self, name, glyph_width, first=32):
-        self.strip = Image.from_bmp(os.path.join(GFX_DIR, name))
-        self.glyph_width, self.first, self.height = glyph_width, first, self.strip.height
-
-    def mask(self, text):
-        """The set of inked (x, y) pixels of text drawn from (0, 0)."""
-        inked = set()
-        for i, ch in enumerate(text):
-            gx = (ord(ch) - self.first) * self.glyph_width
-            for y in range(self.height):
-                for x in range(self.glyph_width):
-                    if self.strip.px(gx + x, y) != (0, 0, 0):
-                        inked.add((i * self.glyph_width + x, y))
-        return inked
-
-
-def is_menu_ink(p):  # yellow and white label text, bright on the dark title
-    return p[0] >= 150 and p[1] >= 120
-
-
-def is_small_ink(p):  # the light small font of the panel and win message
-    return near(p, (240, 242, 236), 20)
-
-
-def text_match(shot, font, text, left, top, is_ink, slack=3):
-    """How well text, drawn near (left, top), matches the inked pixels there
-    (1.0: exactly). Tries offsets of up to slack pixels in each direction."""
-    mask = font.mask(text)
-    width = len(text) * font.glyph_width
-    box = [
-        (x, y)
-        for y in range(max(0, top - slack), min(shot.height, top + font.height + slack))
-        for x in range(max(0, left - slack), min(shot.width, left + width + slack))
-    ]
-    inked = {(x, y) for x, y in box if is_ink(shot.px(x, y))}
-    best = 0.0
-    for dy in range(-slack, slack + 1):
-        for dx in range(-slack, slack + 1):
-            placed = {(left + dx + x, top + dy + y) for x, y in mask}
-            union = len(placed | inked)
-            best = max(best, len(placed & inked) / union if union else 1.0)
-    return best
-
-
-# ---------------------------------------------------------------- the X server
-
-
-class XServer:
-    """An Xvfb of its own at 16 bits per pixel; -displayfd picks a free display."""
-
-    def __init__(self):
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx16" % (X_SCREEN_W, X_SCREEN_H), "-nolisten", "tcp", "-noreset"],
-            pass_fds=[write_end],
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL,
-            start_new_session=True,
-        )
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + COMMAND_TIMEOUT
-        while not number.endswith(b"\n"):
-            ready, _, _ = select.select([read_end], [], [], max(0, deadline - time.monotonic()))
-            chunk = os.read(read_end, 16) if ready else b""
-            if not chunk:
-                os.close(read_end)
-                self.stop()
-                raise RuntimeError("Xvfb did not report its display")
-            number += chunk
-        os.close(read_end)
-        self.display = ":" + number.decode().strip()
-        # The number can come before the server takes clients: wait for one to get in.
-        wait_for(self.accepts_clients, COMMAND_TIMEOUT, what="Xvfb on " + self.display)
-
-    def accepts_clients(self):
-        probe = subprocess.run(
-            ["xdotool", "getdisplaygeometry"],
-            env=dict(os.environ, DISPLAY=self.display),
-            capture_output=True,
-            timeout=COMMAND_TIMEOUT,
-        )
-        return probe.returncode == 0
-
-    def stop(self):
-        # A terminated server removes its socket and lock; a killed one would not.
-        kill_group(self.process, signal.SIGTERM)
-
-
-def kill_group(process, first_signal=signal.SIGKILL):
-    for sig in (first_signal, signal.SIGKILL):
-        if process.poll() is not None:
-            return
-        try:
-            os.killpg(process.pid, sig)
-            process.wait(timeout=5)
-        except (ProcessLookupError, subprocess.TimeoutExpired):
-            pass
-    process.wait(timeout=COMMAND_TIMEOUT)
-
-
-# ---------------------------------------------------------------- the game
-
-
-class Kolumo:
-    """One run of the program in a fresh home directory, which is also its
-    working directory (with kolumo/gfx linked in), on its own X server."""
-
-    def __init__(self, test, settings=None, home=None, missing=None):
-        self.test = test
-        if home is None:
-            home = tempfile.mkdtemp(prefix="kolumo-e2e-")
-            test.addCleanup(shutil.rmtree, home, True)
-            link_pictures(home, missing)
-        self.home = home
-        if settings is not None:
-            with open(self.cfg_path, "wb") as f:
-                f.write(settings)
-        self.xserver = XServer()
-        test.addCleanup(self.xserver.stop)
-        self.env = {k: v for k, v in os.environ.items() if not k.startswith("SDL_")}
-        self.env.update(DISPLAY=self.xserver.display, HOME=home)
-        self.stdout_path = os.path.join(home, "stdout.txt")
-        self.stderr_path = os.path.join(home, "stderr.txt")
-        with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
-            self.process = subprocess.Popen(
-                [BINARY], cwd=home, env=self.env, stdout=out, stderr=err, start_new_session=True
-            )
-        test.addCleanup(kill_group, self.process)
-        self.window = None
-
-    @property
-    def cfg_path(self):
-        return os.path.join(self.home, ".kolumo.cfg")
-
-    def xdotool(self, *args):
-        return subprocess.run(
-            ["xdotool", *map(str, args)],
-            env=self.env,
-            capture_output=True,
-            text=True,
-            timeout=COMMAND_TIMEOUT,
-            check=True,
-        ).stdout
-
-    def find_window(self):
-        self.window = self.xdotool("search", "--sync", "--name", "^Kolumo$").split()[0]
-        self.xdotool("windowfocus", "--sync", self.window)
-        return self.window
-
-    def geometry(self):
-        for line in self.xdotool("getwindowgeometry", self.window).splitlines():
-            if "Geometry:" in line:
-                w, h = line.split()[-1].split("x")
-                return int(w), int(h)
-        raise AssertionError("no geometry for window %s" % self.window)
-
-    def screenshot(self, whole_screen=False):
-        """The window's picture; with whole_screen, the 320 x 240 middle of the
-        X screen, where SDL centres a fullscreen picture."""
-        source = ["-root"] if whole_screen else ["-id", self.window]
-        xwd = subprocess.run(
-            ["xwd", *source, "-silent"], env=self.env, capture_output=True, timeout=COMMAND_TIMEOUT, check=True
-        )
-        ppm = subprocess.run(
-            ["convert", "xwd:-", "ppm:-"], input=xwd.stdout, capture_output=True, timeout=COMMAND_TIMEOUT, check=True
-        )
-        shot = Image.from_ppm(ppm.stdout)
-        if whole_screen:
-            x, y = (shot.width - SCREEN_W) // 2, (shot.height - SCREEN_H) // 2
-            shot = Image(SCREEN_W, SCREEN_H, [list(row) for row in shot.crop(x, y, SCREEN_W, SCREEN_H)])
-        return shot
-
-    def save_screenshot(self, path):
-        xwd = subprocess.run(
-            ["xwd", "-id", self.window, "-silent"], env=self.env, capture_output=True, timeout=COMMAND_TIMEOUT, check=True
-        )
-        subprocess.run(
-            ["convert", "xwd:-", "-filter", "point", "-resize", "200%", "-strip", "png:" + path],
-            input=xwd.stdout,
-            timeout=COMMAND_TIMEOUT,
-            check=True,
-        )
-
-    def wait_screen(self, predicate, timeout=10, what="the screen"):
-        """Screenshots until predicate(shot) holds; returns that screenshot."""
-        return wait_for(lambda: (lambda s: s if predicate(s) else None)(self.screenshot()), timeout, 0.02, what)
-
-    def key(self, *names):
-        for name in names:
-            self.xdotool("key", name)
-            time.sleep(0.03)  # the program takes one event per frame
-
-    def move(self, x, y, whole_screen=False):
-        """Moves the pointer to (x, y) in the window, or in the picture that
-        fullscreen play centres on the X screen."""
-        if whole_screen:
-            self.xdotool("mousemove", x + (X_SCREEN_W - SCREEN_W) // 2, y + (X_SCREEN_H - SCREEN_H) // 2)
-        else:
-            self.xdotool("mousemove", "--window", self.window, x, y)
-        time.sleep(0.03)
-
-    def click(self, x, y, button=1, whole_screen=False):
-        self.move(x, y, whole_screen)
-        self.xdotool("click", button)
-        time.sleep(0.03)
-
-    def interrupt(self):
-        os.kill(self.process.pid, signal.SIGINT)
-
-    def wait_exit(self, timeout=10):
-        return self.process.wait(timeout=timeout)
-
-    def stdout(self):
-        return read_file(self.stdout_path).decode()
-
-    def stderr(self):
-        return read_file(self.stderr_path).decode()
-
-    def saved_settings(self):
-        return read_file(self.cfg_path)
-
-
-def read_file(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
-def link_pictures(home, missing=None):
-    """kolumo/gfx below home: a link to the real folder, or links to every
-    picture but the missing one."""
-    os.makedirs(os.path.join(home, "kolumo"))
-    target = os.path.join(home, "kolumo", "gfx")
-    if missing is None:
-        os.symlink(GFX_DIR, target)
-        return
-    os.makedirs(target)
-    for name in os.listdir(GFX_DIR):
-        if name != missing:
-            os.symlink(os.path.join(GFX_DIR, name), os.path.join(target, name))
-
-
-# ---------------------------------------------------------------- reading the screen
-
-
-class Screen:
-    """What a player can tell from a screenshot: menu labels and their colour,
-    cards, the backdrop, the score panel and the win message."""
-
-    def __init__(self):
-        self.menu_font = Font("f_yellow.bmp", MENU_GLYPH_W)
-        self.small_font = Font("stan_font.bmp", SMALL_GLYPH_W)
-        self.back = Image.from_bmp(os.path.join(GFX_DIR, "back.bmp"))
-        self.button = Image.from_bmp(os.path.join(GFX_DIR, "button.bmp"))
-
-    # menu
-
-    def entry_y(self, menu, index):
-        h, n = self.menu_font.height, len(menu)
-        return MENU_Y - (h * n) // 2 + index * h + h // 2
-
-    def label_match(self, shot, menu, index, label):
-        y = self.entry_y(menu, index)
-        left = MENU_X - len(label) * MENU_GLYPH_W // 2
-        return text_match(shot, self.menu_font, label, left, y - self.menu_font.height // 2, is_menu_ink)
-
-    def shows_label(self, shot, menu, index, label):
-        return self.label_match(shot, menu, index, label) >= 0.95
-
-    def label_blue(self, shot, menu, index):
-        """Mean blue of the label's ink: high for the white highlight, low for yellow."""
-        y = self.entry_y(menu, index)
-        ink = [
-            shot.px(x, yy)
-            for yy in range(y - 7, y + 8)
-            for x in range(0, SCREEN_W)
-            if is_menu_ink(shot.px(x, yy))
-        ]
-        if not ink:
-            raise AssertionError("no label text at y %d" % y)
-        return sum(p[2] for p in ink) / len(ink)
-
-    def is_white(self, shot, menu, index):
-        return self.label_blue(shot, menu, index) > 170
-
-    def is_yellow(self, shot, menu, index):
-        return self.label_blue(shot, menu, index) < 130
-
-    # board
-
-    def fraction_matching(self, shot, x0, y0, expected, cells):
-        hits = sum(1 for x, y in cells if near(shot.px(x0 + x, y0 + y), expected(x, y)))
-        return hits / len(cells)
-
-    def cell_state(self, shot, board, col, row):
-        """'back', 'face', 'empty' or None for the card place of cell (col, row)."""
-        x0, y0 = board[2] + CELL * col, board[3] + CELL * row
-        square = [(x, y) for y in range(CARD) for x in range(CARD)]
-        framed = [(x, y) for x, y in square if self.button.px(32 + x, y) != (0, 0, 0)]
-        if self.fraction_matching(shot, x0, y0, lambda x, y: self.button.px(32 + x, y), framed) > 0.9:
-            return "back"
-        # the face frame's rim, outside the picture centred on it
-        rim = [(x, y) for x, y in square if (min(x, y) < 3 or max(x, y) > 28) and self.button.px(x, y) != (0, 0, 0)]
-        if self.fraction_matching(shot, x0, y0, lambda x, y: self.button.px(x, y), rim) > 0.9:
-            return "face"
-        if self.fraction_matching(shot, x0, y0, lambda x, y: self.back.px(x0 + x, y0 + y), square) > 0.9:
-            return "empty"
-        return None
-
-    def states(self, shot, board):
-        return {(c, r): self.cell_state(shot, board, c, r) for r in range(board[1]) for c in range(board[0])}
-
-    def backdrop_outside(self, shot, board):
-        """True when every pixel outside the cells and the panel corners is the backdrop."""
-        cols, rows, bx, by = board
-        for y in range(0, SCREEN_H, 2):
-            for x in range(0, SCREEN_W, 2):
-                on_board = bx <= x < bx + CELL * cols and by <= y < by + CELL * rows
-                in_panel = any(px <= x < px + w and py <= y < py + h for px, py, w, h in PANEL_CORNERS)
-                if not on_board and not in_panel and not near(shot.px(x, y), self.back.px(x, y)):
-                    return False
-        return True
-
-    def signature(self, shot, board, col, row):
-        """The turned card's picture, independent of where the card lies."""
-        x0, y0 = board[2] + CELL * col, board[3] + CELL * row
-        return tuple((p[0] >> 3, p[1] >> 2, p[2] >> 3) for line in shot.crop(x0 + 4, y0 + 4, 24, 24) for p in line)
-
-    # score panel
-
-    def shows_panel(self, shot, text, line):
-        width = len(text) * SMALL_GLYPH_W
-        # The lines sit close together: search only a pixel around each.
-        top = {"pairs": 6, "time": 220, "tries": 228}[line]
-        return text_match(shot, self.small_font, text, SCREEN_W - 1 - width, top, is_small_ink, slack=1) >= 0.95
-
-    def panel_seconds(self, shot, most=180):
-        """The play time the panel shows, in seconds, or None."""
-        for seconds in range(most):
-            if self.shows_panel(shot, "Time: %d:%02d" % divmod(seconds, 60), "time"):
-                return seconds
-        return None
-
-    # win message
-
-    def message_rows(self, shot, top=30, bottom=210):
-        """Runs of pixel rows holding small-font ink between top and bottom, each
-        as (first y, last y, leftmost x, rightmost x)."""
-        runs = []
-        for y in range(top, bottom):
-            xs = [x for x in range(SCREEN_W) if is_small_ink(shot.px(x, y))]
-            if not xs:
-                continue
-            if runs and runs[-1][1] == y - 1:
-                first, _, left, right = runs[-1]
-                runs[-1] = (first, y, min(left, xs[0]), max(right, xs[-1]))
-            else:
-                runs.append((y, y, xs[0], xs[-1]))
-        return runs
-
-
-SCREEN = None
-
-
-def screen():
-    global SCREEN
-    if SCREEN is None:
-        SCREEN = Screen()
-    return SCREEN
-
-
-# ---------------------------------------------------------------- playing
-
-
-class Player:
-    """Plays a board from what the screen shows: turns a card, remembers its
-    picture, turns its twin when it has seen it, and cuts every pause short."""
-
-    def __init__(self, game, board):
-        self.game, self.board, self.s = game, board, screen()
-        self.known = {}  # cell -> picture signature
-        self.removed = set()
-        self.shot = None
-
-    def centre(self, cell):
-        return self.board[2] + CELL * cell[0] + CARD // 2, self.board[3] + CELL * cell[1] + CARD // 2
-
-    def cells(self):
-        return [(c, r) for r in range(self.board[1]) for c in range(self.board[0])]
-
-    def turn(self, cell):
-        self.game.click(*self.centre(cell))
-        self.shot = self.game.wait_screen(
-            lambda s: self.s.cell_state(s, self.board, *cell) == "face", what="card %s face up" % (cell,)
-        )
-        self.known[cell] = self.s.signature(self.shot, self.board, *cell)
-        return self.known[cell]
-
-    def end_pause(self, a, b):
-        """Right click beside the board; waits until the two cards are resolved."""
-        pair = self.known[a] == self.known[b]
-        last = pair and len(self.removed) + 2 == len(self.cells())
-        self.game.click(1, 120, button=3)
-        if last:
-            self.shot = self.game.wait_screen(lambda s: len(self.s.message_rows(s)) >= 4, what="the win message")
-        else:
-            want = "empty" if pair else "back"
-            self.shot = self.game.wait_screen(
-                lambda s: self.s.cell_state(s, self.board, *a) == want and self.s.cell_state(s, self.board, *b) == want,
-                what="cards %s %s %s" % (a, b, want),
-            )
-        if pair:
-            self.removed |= {a, b}
-        return pair
-
-    def twin_of(self, cell):
-        for other, sig in self.known.items():
-            if other != cell and other not in self.removed and sig == self.known[cell]:
-                return other
-        return None
-
-    def unknown(self, but=None):
-        return next(c for c in self.cells() if c not in self.known and c not in self.removed and c != but)
-
-    def play_turn(self):
-        """One turn; returns True when it found a pair."""
-        for cell in self.known:
-            twin = None if cell in self.removed else self.twin_of(cell)
-            if twin:
-                self.turn(cell)
-                self.turn(twin)
-                return self.end_pause(cell, twin)
-        first = self.unknown()
-        self.turn(first)
-        second = self.twin_of(first) or self.unknown(but=first)
-        self.turn(second)
-        return self.end_pause(first, second)
-
-    def play(self, pairs=None):
-        """Plays until the board is cleared, or until that many pairs are found."""
-        found = 0
-        while len(self.removed) < len(self.cells()) and (pairs is None or found < pairs):
-            found += self.play_turn()
-        return self.shot
-
-
-# ---------------------------------------------------------------- tests
-
-
-class E2E(unittest.TestCase):
-    def start(self, **kwargs):
-        game = Kolumo(self, **kwargs)
-        game.find_window()
-        return game
-
-    def wait_menu(self, game, menu=MAIN_MENU, index=0, label=None):
-        """Waits for the menu with the entry at index shown (in the highlight) as label."""
-        label = label or menu[index]
-        s = screen()
-        return game.wait_screen(
-            lambda shot: s.shows_label(shot, menu, index, label) and s.is_white(shot, menu, index),
-            what="menu entry %r highlighted" % label,
-        )
-
-    def start_game(self, game, board):
-        game.key("Return")
-        return game.wait_screen(
-            lambda shot: set(screen().states(shot, board).values()) == {"back"}, what="a dealt board"
-        )
-
-    def quit_by_escape(self, game):
-        game.key("Escape")
-        self.assertEqual(game.wait_exit(), 0, game.stderr())
+from readme_pictures import make_screenshots
 
 
 class FirstRun(E2E):
@@ -622,17 +54,17 @@ class MenuByKeyboard(E2E):
         game = self.start(settings=settings_bytes())
         s = screen()
         self.wait_menu(game)
-        # A slow screenshot could miss the trail, so try a few moves.
-        for attempt in range(3):
-            game.key("Down" if attempt % 2 == 0 else "Up")
-            now, old = (2, 0) if attempt % 2 == 0 else (0, 2)
-            sent = time.monotonic()
-            shot = self.wait_menu(game, index=now, label=["Start Game", "", "Cards: 6x4"][now])
-            if time.monotonic() - sent < 0.4:
-                break
-        self.assertGreater(s.label_blue(shot, MAIN_MENU, old), 130, "the trail of the old entry")
-        shot = game.wait_screen(lambda sh: s.is_yellow(sh, MAIN_MENU, old), timeout=3, what="the trail faded")
-        self.assertTrue(s.is_white(shot, MAIN_MENU, now))
+        game.key("Down")
+        # The old entry fades back to yellow in under a second: poll for a
+        # screenshot that catches the new highlight with the trail beside it.
+        game.wait_screen(
+            lambda sh: s.shows_label(sh, MAIN_MENU, 2, "Cards: 6x4")
+            and s.is_white(sh, MAIN_MENU, 2)
+            and s.label_blue(sh, MAIN_MENU, 0) > 130,
+            what="Cards highlighted with the trail of Start Game",
+        )
+        shot = game.wait_screen(lambda sh: s.is_yellow(sh, MAIN_MENU, 0), timeout=3, what="the trail faded")
+        self.assertTrue(s.is_white(shot, MAIN_MENU, 2))
 
     def test_up_and_down_skip_labels_and_stop_at_the_ends(self):
         game = self.start(settings=settings_bytes())
@@ -670,14 +102,12 @@ class MenuByKeyboard(E2E):
         self.assertEqual(game.saved_settings(), settings_bytes(dim=1, board_size=4))
 
         again = self.start(home=game.home)
-        self.wait_menu(again)
-        shot = again.screenshot()
+        shot = self.wait_menu(again)
         self.assertTrue(screen().shows_label(shot, MAIN_MENU, 2, "Cards: 8x5"))
         board = BOARDS[4]
         shot = self.start_game(again, board)
         self.assertTrue(screen().backdrop_outside(shot, board))
-        again.interrupt()
-        self.assertEqual(again.wait_exit(), 0, again.stderr())
+        self.interrupt(again)
         self.assertEqual(again.stdout(), "loading configuration...\n")
 
 
@@ -689,14 +119,15 @@ class MenuByPointer(E2E):
         y = s.entry_y
         for x in (MENU_X, MENU_X + 2, MENU_X + 140):  # Audio is a plain label; beside a label is nothing
             game.move(x, y(MAIN_MENU, 6))
-        time.sleep(0.2)
-        shot = self.wait_menu(game)
+        # The program takes its events in order: Down after the moves lands on
+        # "Cards:" only if the moves left Start Game current.
+        game.key("Down")
+        shot = self.wait_menu(game, index=2, label="Cards: 6x4")
         self.assertTrue(s.is_yellow(shot, MAIN_MENU, 6))
         game.move(MENU_X, y(MAIN_MENU, 5))
         self.wait_menu(game, index=5)
         game.click(MENU_X, y(MAIN_MENU, 5))
-        self.wait_menu(game, GRAPHICS_MENU, 0, "Fullscreen: Off")
-        shot = game.screenshot()
+        shot = self.wait_menu(game, GRAPHICS_MENU, 0, "Fullscreen: Off")
         self.assertTrue(s.shows_label(shot, GRAPHICS_MENU, 1, "Dim Effect: On"))
         game.move(MENU_X, y(GRAPHICS_MENU, 1))
         game.click(MENU_X, y(GRAPHICS_MENU, 1), button=1)
@@ -723,11 +154,15 @@ class Game(E2E):
         game = self.start(settings=settings_bytes(board_size=0))
         s = screen()
         self.wait_menu(game)
-        shot = self.start_game(game, board)
+        self.start_game(game, board)
+        # The panel can come a frame after the cards.
+        shot = game.wait_screen(
+            lambda sh: s.shows_panel(sh, "Pairs left: 8", "pairs")
+            and s.shows_panel(sh, "Tries: 0", "tries")
+            and s.shows_panel(sh, "Time: 0:00", "time"),
+            what="the panel of a new board",
+        )
         self.assertTrue(s.backdrop_outside(shot, board))
-        self.assertTrue(s.shows_panel(shot, "Pairs left: 8", "pairs"))
-        self.assertTrue(s.shows_panel(shot, "Tries: 0", "tries"))
-        self.assertTrue(s.shows_panel(shot, "Time: 0:00", "time"))
 
         player = Player(game, board)
         # Neighbours are never twins: these two always differ.
@@ -747,8 +182,7 @@ class Game(E2E):
         self.assertTrue(s.shows_panel(shot, "Pairs left: 8", "pairs"))
 
         shot = player.play(pairs=1)
-        pair = sorted(player.removed)
-        for cell in pair:
+        for cell in player.removed:
             self.assertEqual(s.cell_state(shot, board, *cell), "empty")
         others = [st for cell, st in s.states(shot, board).items() if cell not in player.removed]
         self.assertEqual(set(others), {"back"})
@@ -758,10 +192,9 @@ class Game(E2E):
         game.wait_screen(lambda sh: (s.panel_seconds(sh) or 0) > played, what="the clock going on")
 
         game.key("r")  # a new board: all cards back, counts reset
-        shot = game.wait_screen(lambda sh: set(s.states(sh, board).values()) == {"back"}, what="a new board")
+        game.wait_screen(lambda sh: s.all_cards(sh, board, "back"), what="a new board")
         game.wait_screen(lambda sh: s.shows_panel(sh, "Tries: 0", "tries") and s.shows_panel(sh, "Pairs left: 8", "pairs"))
-        game.interrupt()
-        self.assertEqual(game.wait_exit(), 0, game.stderr())
+        self.interrupt(game)
         self.assertEqual(game.saved_settings(), settings_bytes(board_size=0))
 
 
@@ -772,17 +205,20 @@ class Reveal(E2E):
         s = screen()
         self.wait_menu(game)
         game.key("Return")
-        shot = game.wait_screen(lambda sh: set(s.states(sh, board).values()) == {"face"}, what="the cards revealed")
+        shot = game.wait_screen(lambda sh: s.all_cards(sh, board, "face"), what="the cards revealed")
         pictures = {s.signature(shot, board, *cell) for cell in s.states(shot, board)}
         self.assertEqual(len(pictures), 10)  # ten pairs
-        time.sleep(0.5)
-        self.assertEqual(set(s.states(game.screenshot(), board).values()), {"face"})
+        # Neither time nor a press ends this phase: a button held down beside
+        # the board leaves the cards shown.
+        game.press(1, 120)
+        game.hold_screen(lambda sh: s.all_cards(sh, board, "face"), 0.5, what="the cards shown")
         game.key("space")
-        game.wait_screen(lambda sh: set(s.states(sh, board).values()) == {"back"}, what="the cards turned down")
+        game.wait_screen(lambda sh: s.all_cards(sh, board, "back"), what="the cards turned down")
+        game.release()  # during play, and beside the board: turns nothing
         player = Player(game, board)
         player.turn((4, 3))
-        game.interrupt()
-        self.assertEqual(game.wait_exit(), 0, game.stderr())
+        self.assertEqual([c for c, st in s.states(player.shot, board).items() if st != "back"], [(4, 3)])
+        self.interrupt(game)
 
 
 class Fullscreen(E2E):
@@ -792,13 +228,14 @@ class Fullscreen(E2E):
         s = screen()
         self.wait_menu(game)
         game.key("Return")
-        dealt = lambda: set(s.states(game.screenshot(whole_screen=True), board).values()) == {"back"}
-        wait_for(dealt, 10, what="the board in the middle of the screen")
+        game.wait_screen(
+            lambda sh: s.all_cards(sh, board, "back"), whole_screen=True, what="the board in the middle of the screen"
+        )
         game.click(board[2] + 16, board[3] + 16, whole_screen=True)
-        turned = lambda: s.cell_state(game.screenshot(whole_screen=True), board, 0, 0) == "face"
-        wait_for(turned, 10, what="card (0, 0) face up")
-        game.interrupt()
-        self.assertEqual(game.wait_exit(), 0, game.stderr())
+        game.wait_screen(
+            lambda sh: s.cell_state(sh, board, 0, 0) == "face", whole_screen=True, what="card (0, 0) face up"
+        )
+        self.interrupt(game)
         self.assertEqual(game.saved_settings(), settings_bytes(fullscreen=1, dim=1, board_size=0))
 
 
@@ -821,11 +258,10 @@ class WinBoard(E2E):
             self.assertLessEqual(abs((left + right) / 2 - MENU_X), SMALL_GLYPH_W, rows)
         self.assertTrue(s.shows_panel(shot, "Pairs left: 0", "pairs"))
         game.key("space")
-        shot = game.wait_screen(lambda sh: set(s.states(sh, board).values()) == {"back"}, what="a new board")
+        shot = game.wait_screen(lambda sh: s.all_cards(sh, board, "back"), what="a new board")
         self.assertTrue(s.backdrop_outside(shot, board), "the message is gone")
         game.wait_screen(lambda sh: s.shows_panel(sh, "Tries: 0", "tries"), what="tries back at 0")
-        game.interrupt()
-        self.assertEqual(game.wait_exit(), 0, game.stderr())
+        self.interrupt(game)
 
 
 class MissingPicture(E2E):
@@ -837,46 +273,6 @@ class MissingPicture(E2E):
                 self.assertIn(
                     "ERR: ssur_load: file 'kolumo/gfx/%s' not found or not enough memory\n" % name, game.stderr()
                 )
-
-
-# ---------------------------------------------------------------- README pictures
-
-
-def make_screenshots(directory):
-    """The title menu, the graphics menu, a game in progress and the win message."""
-    os.makedirs(directory, exist_ok=True)
-    test = unittest.TestCase()
-    try:
-        game = Kolumo(test, settings=settings_bytes(board_size=2))
-        game.find_window()
-        s = screen()
-        game.wait_screen(lambda sh: s.shows_label(sh, MAIN_MENU, 0, "Start Game"), what="the title")
-        time.sleep(1.2)
-        game.save_screenshot(os.path.join(directory, "title.png"))
-        game.key("Down", "Down", "Down", "Return")
-        game.wait_screen(lambda sh: s.shows_label(sh, GRAPHICS_MENU, 0, "Fullscreen: Off"), what="graphics")
-        time.sleep(1.2)
-        game.save_screenshot(os.path.join(directory, "graphics.png"))
-        game.key("Down", "Down", "Return", "Up", "Up", "Up")
-        game.wait_screen(lambda sh: s.is_white(sh, MAIN_MENU, 0), what="Start Game selected")
-        board = BOARDS[2]
-        game.key("Return")
-        game.wait_screen(lambda sh: set(s.states(sh, board).values()) == {"back"}, what="a dealt board")
-        player = Player(game, board)
-        player.play(pairs=4)
-        time.sleep(1.5)  # let the clock show some play
-        first = player.unknown()
-        player.turn(first)
-        game.save_screenshot(os.path.join(directory, "game.png"))
-        second = player.twin_of(first) or player.unknown(but=first)
-        player.turn(second)
-        player.end_pause(first, second)
-        player.play()
-        game.save_screenshot(os.path.join(directory, "win.png"))
-        game.interrupt()
-        game.wait_exit()
-    finally:
-        test.doCleanups()
 
 
 if __name__ == "__main__":
