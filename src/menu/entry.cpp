@@ -30,7 +30,9 @@ void add_option(MenuEntry *entry, const char *text) {
     if (!copy)
         out_of_memory();
     std::snprintf(copy, ME_OPTION_SIZE, "%s", text);
-    dl_add(&entry->options, copy);
+    // A switch missing an option would count it all the same.
+    if (dl_add(&entry->options, copy) != 0)
+        out_of_memory();
 }
 
 MenuEntry *create_switch(const char *name, std::int32_t *value, int count) {

@@ -2,6 +2,9 @@
 
 #include "menu/entry.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 MenuManager menu_manager;
 
 namespace {
@@ -117,7 +120,14 @@ void MM_Ini(std::int32_t x, std::int32_t y, std::int32_t logo_y, SDL_Surface *bk
 }
 
 void MM_Add(Menu *menu) {
-    if (dl_add(&menu_manager.menus, menu) == 0 && menu_manager.menus.count == 1)
+    if (dl_add(&menu_manager.menus, menu) != 0) {
+        if (!menu)
+            return; // misuse, reported by the list
+        // A menu left out of the tree could never be shown or freed.
+        std::fputs("MM_Add(): Ups... not enough memory to register a menu\n", stdout);
+        std::exit(1);
+    }
+    if (menu_manager.menus.count == 1)
         menu_manager.cur_menu = menu;
 }
 

@@ -15,8 +15,13 @@ Menu *M_Crt() {
 }
 
 void M_Add(Menu *menu, MenuEntry *entry) {
-    if (dl_add(&menu->entries, entry) != 0)
-        return;
+    if (dl_add(&menu->entries, entry) != 0) {
+        if (!entry)
+            return; // misuse, reported by the list
+        // A menu without its entry is not worth going on with.
+        std::fputs("M_Add(): Ups... not enough memory to add a menu entry\n", stdout);
+        std::exit(1);
+    }
     if (!menu->cur && ME_Selectable(entry)) {
         entry->level = ME_LEVEL_FULL;
         menu->cur = entry;
