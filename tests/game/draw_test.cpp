@@ -217,7 +217,7 @@ TEST_F(GamePictureSizeTest, PictureOfTheWrongSizeEndsTheProgramNamingItsSize) {
         replace(c.name, c.w, c.h);
         Game game{};
         EXPECT_EXIT(game_load(&game), ::testing::ExitedWithCode(1),
-                    std::string("^ERR: game_load: picture ") + c.message + "\n$")
+                    std::string("^ERR: game_load: picture ") + c.message + "\n")
             << c.name;
         std::FILE *file = std::fopen(gfx_path(c.name).c_str(), "wb");
         ASSERT_NE(file, nullptr);

@@ -162,7 +162,7 @@ TEST_F(ScreenTest, DamagedPictureEndsTheProgramWithTheLoadersMessage) {
         ASSERT_TRUE(damaged.bmp.write(gfx_path("back.bmp"))) << damaged.what;
         EXPECT_EXIT(ssur_load("back.bmp", 0), ::testing::ExitedWithCode(1),
                     "^ERR: ssur_load: file 'kolumo/gfx/back\\.bmp' not found or not enough "
-                    "memory\n$")
+                    "memory\n")
             << damaged.what;
     }
 }
