@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Makes every picture the game loads (kolumo/gfx) from code and from the
-misc-fixed bitmap fonts of Debian's xfonts-base; same bytes on every run.
+misc-fixed bitmap fonts of Debian's xfonts-base, and the desktop icon
+(packaging/); same bytes on every run.
 
-usage: python3 tools/make_gfx.py [--out DIR] [--check]
+usage: python3 tools/make_gfx.py [--out DIR] [--icon FILE] [--check]
 """
 
 import argparse
@@ -12,11 +13,13 @@ from pathlib import Path
 
 from canvas import Canvas, mix
 from card_art import make_button, make_pictures
+from icon_art import make_icon_png
 from pcf_font import PcfError, load_pcf
 from scene_art import make_back, make_title
 
 REPO_ROOT = Path(__file__).resolve().parent.parent
 DEFAULT_OUT = REPO_ROOT / "kolumo" / "gfx"
+DEFAULT_ICON = REPO_ROOT / "packaging" / "org.kolumo.kolumo.png"
 FONT_DIR = Path("/usr/share/fonts/X11/misc")
 SMALL_FONT = "5x8.pcf.gz"
 MENU_FONT = "6x12.pcf.gz"
@@ -133,19 +136,32 @@ def check(files):
     return 0
 
 
+def check_icon(icon):
+    if not DEFAULT_ICON.is_file() or DEFAULT_ICON.read_bytes() != icon:
+        print(f"make_gfx: {DEFAULT_ICON} differs from a fresh generation", file=sys.stderr)
+        return 1
+    return 0
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description="Make the game's pictures and font strips.")
     parser.add_argument("--out", type=Path, default=DEFAULT_OUT, help="output directory")
-    parser.add_argument("--check", action="store_true", help="compare a fresh run with kolumo/gfx")
+    parser.add_argument("--icon", type=Path, default=DEFAULT_ICON, help="output file of the desktop icon")
+    parser.add_argument(
+        "--check", action="store_true", help="compare a fresh run with kolumo/gfx and the committed icon"
+    )
     args = parser.parse_args(argv)
     try:
         files = build_pictures(FONT_DIR)
     except (OSError, PcfError) as error:
         print(f"make_gfx: cannot read the fonts: {error}", file=sys.stderr)
         return 1
+    icon = make_icon_png()
     if args.check:
-        return check(files)
+        return check(files) or check_icon(icon)
     write_all(args.out, files)
+    args.icon.parent.mkdir(parents=True, exist_ok=True)
+    args.icon.write_bytes(icon)
     return 0
 
 
