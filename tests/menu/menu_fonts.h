@@ -10,8 +10,8 @@
 
 constexpr int TEST_GLYPH_W = 4;
 constexpr int TEST_GLYPH_H = 12;
-constexpr int TEST_FIRST = 32;
-constexpr int TEST_COUNT = 96;
+constexpr int TEST_FIRST = SFNT_STRIP_FIRST;
+constexpr int TEST_COUNT = SFNT_STRIP_COUNT;
 
 // A font without a strip measures like the real thing and draws nothing.
 inline BmpFont *make_test_font(SDL_Surface *strip = nullptr) {

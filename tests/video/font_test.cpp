@@ -50,10 +50,11 @@ class FontTest : public GfxDirTest {
 
     // A fixed-width font like the game's: codes 32 to 127.
     BmpFont *load_game_like_font() {
-        SDL_Surface *strip = make_strip(32, std::vector<int>(96, GLYPH_W));
+        SDL_Surface *strip =
+            make_strip(SFNT_STRIP_FIRST, std::vector<int>(SFNT_STRIP_COUNT, GLYPH_W));
         save_bmp(strip, "fixed.bmp");
         SDL_FreeSurface(strip);
-        return sfnt_load_fixed("fixed.bmp", 32, 96, GLYPH_W);
+        return sfnt_load_fixed("fixed.bmp", SFNT_STRIP_FIRST, SFNT_STRIP_COUNT, GLYPH_W);
     }
 
     // A proportional font file: the strip followed by widths, count and first code.
@@ -328,7 +329,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadTrailerTest, ::testing::ValuesIn(BAD_TRAILERS
                          [](const auto &param_info) { return std::string(param_info.param.what); });
 
 TEST_F(FontTest, MissingFontFileEndsTheProgram) {
-    EXPECT_EXIT(sfnt_load_fixed("f_white.bmp", 32, 96, 10), ::testing::ExitedWithCode(1),
+    EXPECT_EXIT(sfnt_load_fixed("f_white.bmp", SFNT_STRIP_FIRST, SFNT_STRIP_COUNT, 10),
+                ::testing::ExitedWithCode(1),
                 "ERR: ssur_load: file 'kolumo/gfx/f_white\\.bmp' not found");
 }
 
