@@ -10,6 +10,7 @@
 
 #include <SDL/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr int SHUFFLE_ROUNDS = 20; // swap attempts per card
-constexpr int REVEAL_TIMED = 1;    // the reveal setting that ends on its own
-constexpr std::int32_t REVEAL_MS = 5000;
 
 // The eight neighbours of a cell, as column and row offsets.
 constexpr int NEIGHBOURS[8][2] = {{-1, 0},  {1, 0},  {0, -1}, {0, 1},
@@ -34,44 +33,26 @@ std::int32_t *new_card_table(int count) {
 }
 
 void draw_background(SDL_Surface *back) {
-    const SDL_Rect whole = {0, 0, static_cast<Uint16>(sdl_screen->w),
-                            static_cast<Uint16>(sdl_screen->h)};
-    src_surf = back;
-    src_rect = whole;
-    dst_surf = sdl_screen;
-    dst_rect = whole;
+    ssur_set_blit(back, 0, 0, sdl_screen->w, sdl_screen->h, sdl_screen, 0, 0);
     ssur_blit();
 }
 
-// One pass of the reveal phase; true when it was the last.
-bool reveal_pass(std::int32_t &total_ms) {
-    bool last = false;
-    if (Settings.reveal == REVEAL_TIMED) {
-        const Uint32 elapsed = timer_elapsed();
-        total_ms = elapsed > static_cast<Uint32>(REVEAL_MS) ? REVEAL_MS + 1
-                                                            : total_ms + static_cast<int>(elapsed);
-        last = total_ms > REVEAL_MS;
-    }
-    SDL_Event event;
-    if (SDL_PollEvent(&event)) {
-        if (event.type == SDL_MOUSEBUTTONUP || event.type == SDL_KEYUP)
-            last = true;
-        else if (event.type == SDL_QUIT) {
-            quit_requested = 1;
-            last = true;
-        }
-    }
-    timer_delay(TIMER_FRAME_PAUSE_MS);
-    return last;
-}
-
+// Every card face up until the phase ends; only the timed setting reads the
+// frame timer, and the time shown is not play time.
 void reveal(Game *game) {
-    game_draw_cards(game, 1);
+    game_draw_cards(game, GAME_FACE_UP);
     timer_reset();
-    std::int32_t total_ms = 0;
-    while (!reveal_pass(total_ms)) {
+    GameReveal phase;
+    while (!phase.done) {
+        const Uint32 ms = Settings.reveal == REVEAL_TIMED ? timer_elapsed() : 0;
+        SDL_Event event;
+        const bool got = SDL_PollEvent(&event) != 0;
+        game_reveal_pass(&phase, Settings.reveal, ms, got ? &event : nullptr);
+        if (phase.quit)
+            quit_requested = 1;
+        timer_delay(TIMER_FRAME_PAUSE_MS);
     }
-    game_draw_cards(game, 0);
+    game_draw_cards(game, GAME_FACE_DOWN);
 }
 
 } // namespace
@@ -132,13 +113,29 @@ int game_deal(Game *game, int cols, int rows) {
     draw_background(game->back);
     sdl_fade_in_if_dim(Settings.dim);
     sdl_update_rect(0, 0, 0, 0);
-    game_draw_cards(game, 0);
+    game_draw_cards(game, GAME_FACE_DOWN);
     game->time_ms = 0;
     game->tries = 0;
     game->state = TURN_IDLE;
-    if (Settings.reveal != 0)
+    if (Settings.reveal != REVEAL_OFF)
         reveal(game);
     return 1;
+}
+
+void game_reveal_pass(GameReveal *phase, std::int32_t setting, Uint32 ms, const SDL_Event *event) {
+    if (setting == REVEAL_TIMED) {
+        // A long pass counts as just past the end, so that the sum cannot overflow.
+        phase->total_ms = ms > static_cast<Uint32>(GAME_REVEAL_MS)
+                              ? GAME_REVEAL_MS + 1
+                              : phase->total_ms + static_cast<std::int32_t>(ms);
+        phase->done = phase->total_ms > GAME_REVEAL_MS;
+    }
+    if (!event)
+        return;
+    if (event->type == SDL_MOUSEBUTTONUP || event->type == SDL_KEYUP)
+        phase->done = true;
+    else if (event->type == SDL_QUIT)
+        phase->done = phase->quit = true;
 }
 
 int game_twin_nearby(const Game *game, int index, int value) {

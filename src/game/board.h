@@ -20,6 +20,22 @@ void game_board_origin(int screen_w, int screen_h, int cols, int rows, int *x, i
 // Deals, draws and, if set, reveals a new board; 1 when done, 0 when the size is refused.
 int game_deal(Game *game, int cols, int rows);
 
+constexpr std::int32_t GAME_REVEAL_MS = 5000; // the timed reveal ends after more than this
+
+// Where the reveal phase stands: the milliseconds counted, whether it has
+// ended, and whether it ended on the platform's quit event.
+struct GameReveal {
+    std::int32_t total_ms = 0;
+    bool done = false;
+    bool quit = false;
+};
+
+// One pass of the reveal phase for the reveal setting, with the pass's
+// milliseconds and the event it took (null for none): the timed setting ends
+// after more than GAME_REVEAL_MS; a key or mouse-button release or a quit
+// event ends every setting; presses and other events are dropped.
+void game_reveal_pass(GameReveal *phase, std::int32_t setting, Uint32 ms, const SDL_Event *event);
+
 // 1 when one of the up to eight cells around entry index holds value.
 int game_twin_nearby(const Game *game, int index, int value);
 

@@ -157,7 +157,7 @@ void game_draw_card(Game *game, int col, int row, int face) {
     dst_surf = sdl_screen;
     dst_rect = rect(x + game->shadow_off, y + game->shadow_off, GAME_CARD, GAME_CARD);
     ssur_alpha_blit(SHADOW_ALPHA);
-    if (face == 1)
+    if (face == GAME_FACE_UP)
         draw_face(game, x, y, value);
     else
         blit_to_screen(game->button, rect(BACK_FRAME_X, 0, GAME_CARD, GAME_CARD), x, y);

@@ -12,7 +12,11 @@ void game_load(Game *game);
 // Frees what game_load loaded; accepts a partly or wholly empty record.
 void game_free(Game *game);
 
-// Redraws cell (col, row): face 1 shows its picture, anything else the back.
+// The face argument of the two calls below.
+constexpr int GAME_FACE_DOWN = 0;
+constexpr int GAME_FACE_UP = 1;
+
+// Redraws cell (col, row): GAME_FACE_UP shows its picture, anything else the back.
 void game_draw_card(Game *game, int col, int row, int face);
 
 // Every cell with the same face, then sdl_refresh.

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr std::int32_t PAUSE_MS = 1000; // how long two turned cards stay shown
 constexpr SDLKey RESTART_KEY = SDLK_r;
 
 // The row being filled while a text is wrapped.
@@ -85,86 +84,6 @@ int font_measure(const void *context, const char *text) {
     return sfnt_width(static_cast<const BmpFont *>(context), text);
 }
 
-void turn_card(Game *game, int x, int y) {
-    int col = 0;
-    int row = 0;
-    if (!game_cell_at(game, x, y, &col, &row))
-        return;
-    if (game->state == TURN_ONE_SHOWN && col == game->first_col && row == game->first_row)
-        return;
-    game_draw_card(game, col, row, 1);
-    if (game->state == TURN_IDLE) {
-        game->state = TURN_ONE_SHOWN;
-        game->first_col = col;
-        game->first_row = row;
-    } else {
-        game->state = TURN_TWO_SHOWN;
-        game->wait_ms = PAUSE_MS;
-        game->second_col = col;
-        game->second_row = row;
-    }
-}
-
-struct FrameFlags {
-    bool leave = false;
-    bool restart = false;
-};
-
-void handle_event(Game *game, const SDL_Event &event, FrameFlags &flags) {
-    switch (event.type) {
-    case SDL_MOUSEBUTTONUP:
-        if (game->state == TURN_TWO_SHOWN)
-            game->state = TURN_RESOLVE;
-        else if (event.button.button == SDL_BUTTON_LEFT)
-            turn_card(game, event.button.x, event.button.y);
-        break;
-    case SDL_JOYBUTTONDOWN:
-        flags.leave = event.jbutton.button == JOY_SELECT;
-        break;
-    case SDL_KEYUP:
-        flags.restart = event.key.keysym.sym == RESTART_KEY;
-        break;
-    case SDL_QUIT:
-        // Closing the window or Ctrl-C must end the program during play as well.
-        quit_requested = 1;
-        break;
-    default:
-        break;
-    }
-}
-
-// The frame's milliseconds run the play clock and the pause; the clock stops
-// at its top instead of overflowing.
-void advance_clock(Game *game, Uint32 elapsed) {
-    const std::int32_t room = INT32_MAX - game->time_ms;
-    const std::int32_t ms =
-        static_cast<std::int32_t>(std::min<Uint32>(elapsed, static_cast<Uint32>(INT32_MAX)));
-    game->time_ms += std::min(ms, room);
-    if (game->state != TURN_TWO_SHOWN)
-        return;
-    game->wait_ms -= ms;
-    if (game->wait_ms <= 0) {
-        game->wait_ms = 0;
-        game->state = TURN_RESOLVE;
-    }
-}
-
-void resolve(Game *game) {
-    std::int32_t &first = game->cards[game->first_col + game->first_row * game->cols];
-    std::int32_t &second = game->cards[game->second_col + game->second_row * game->cols];
-    if (first == second) {
-        first = CARD_REMOVED;
-        second = CARD_REMOVED;
-        if (--game->pairs_left <= 0)
-            game->state = TURN_WON;
-    }
-    game_draw_card(game, game->first_col, game->first_row, 0);
-    game_draw_card(game, game->second_col, game->second_row, 0);
-    ++game->tries;
-    if (game->state != TURN_WON)
-        game->state = TURN_IDLE;
-}
-
 void show_win_message(Game *game) {
     GameWinLayout layout;
     game_win_layout(font_measure, game->font, sdl_screen->w, sdl_screen->h, game->font->height,
@@ -180,6 +99,10 @@ void deal_again(Game *game) {
     sdl_fade_out_if_dim(Settings.dim);
     game_deal(game, game->cols, game->rows);
     timer_reset();
+}
+
+std::int32_t &card_at(Game *game, int col, int row) {
+    return game->cards[col + row * game->cols];
 }
 
 } // namespace
@@ -223,21 +146,103 @@ void game_win_layout(GameMeasure measure, const void *context, int screen_w, int
     }
 }
 
+bool game_release(Game *game, int button, int x, int y, int *col, int *row) {
+    if (game->state == TURN_TWO_SHOWN) {
+        game->state = TURN_RESOLVE;
+        return false;
+    }
+    if (button != SDL_BUTTON_LEFT || !game_cell_at(game, x, y, col, row))
+        return false;
+    if (game->state == TURN_ONE_SHOWN && *col == game->first_col && *row == game->first_row)
+        return false;
+    if (game->state == TURN_IDLE) {
+        game->state = TURN_ONE_SHOWN;
+        game->first_col = *col;
+        game->first_row = *row;
+    } else {
+        game->state = TURN_TWO_SHOWN;
+        game->wait_ms = GAME_PAUSE_MS;
+        game->second_col = *col;
+        game->second_row = *row;
+    }
+    return true;
+}
+
+GameInput game_input(Game *game, const SDL_Event &event) {
+    GameInput input;
+    switch (event.type) {
+    case SDL_MOUSEBUTTONUP:
+        input.turned = game_release(game, event.button.button, event.button.x, event.button.y,
+                                    &input.col, &input.row);
+        break;
+    case SDL_JOYBUTTONDOWN:
+        input.leave = event.jbutton.button == JOY_SELECT;
+        break;
+    case SDL_KEYUP:
+        input.restart = event.key.keysym.sym == RESTART_KEY;
+        break;
+    case SDL_QUIT:
+        // Dropped by the first design of this loop; but closing the window or
+        // Ctrl-C must end the program during play as well, not only in the menu.
+        input.quit = true;
+        break;
+    default:
+        break;
+    }
+    return input;
+}
+
+// The clock stops at its top instead of overflowing.
+void game_advance(Game *game, Uint32 ms) {
+    const std::int32_t room = INT32_MAX - game->time_ms;
+    const std::int32_t elapsed =
+        static_cast<std::int32_t>(std::min<Uint32>(ms, static_cast<Uint32>(INT32_MAX)));
+    game->time_ms += std::min(elapsed, room);
+    if (game->state != TURN_TWO_SHOWN)
+        return;
+    game->wait_ms -= elapsed;
+    if (game->wait_ms <= 0) {
+        game->wait_ms = 0;
+        game->state = TURN_RESOLVE;
+    }
+}
+
+bool game_resolve(Game *game) {
+    if (game->state != TURN_RESOLVE)
+        return false;
+    std::int32_t &first = card_at(game, game->first_col, game->first_row);
+    std::int32_t &second = card_at(game, game->second_col, game->second_row);
+    if (first == second) {
+        first = CARD_REMOVED;
+        second = CARD_REMOVED;
+        if (--game->pairs_left <= 0)
+            game->state = TURN_WON;
+    }
+    ++game->tries;
+    if (game->state != TURN_WON)
+        game->state = TURN_IDLE;
+    return true;
+}
+
 void game_run(Game *game) {
     timer_reset();
-    for (;;) {
-        if (quit_requested)
-            break;
-        FrameFlags flags;
+    while (!quit_requested) {
+        GameInput input;
         SDL_Event event;
         if (SDL_PollEvent(&event))
-            handle_event(game, event, flags);
-        advance_clock(game, timer_elapsed());
-        if (game->state == TURN_RESOLVE)
-            resolve(game);
+            input = game_input(game, event);
+        if (input.turned)
+            game_draw_card(game, input.col, input.row, GAME_FACE_UP);
+        if (input.quit)
+            quit_requested = 1;
+        game_advance(game, timer_elapsed());
+        if (game_resolve(game)) {
+            game_draw_card(game, game->first_col, game->first_row, GAME_FACE_DOWN);
+            game_draw_card(game, game->second_col, game->second_row, GAME_FACE_DOWN);
+        }
         game_draw_score(game);
         sdl_refresh();
-        if (flags.restart) {
+        if (input.restart) {
             deal_again(game);
         } else if (game->state == TURN_WON) {
             show_win_message(game);
@@ -245,7 +250,7 @@ void game_run(Game *game) {
             deal_again(game);
         }
         timer_delay(TIMER_FRAME_PAUSE_MS);
-        if (flags.leave)
+        if (input.leave)
             break;
     }
     sdl_fade_out_if_dim(Settings.dim);

@@ -48,5 +48,37 @@ struct GameWinLayout {
 void game_win_layout(GameMeasure measure, const void *context, int screen_w, int screen_h,
                      int font_h, GameWinLayout *layout);
 
+// The turn's decisions, apart from polling, drawing and sleeping: each takes
+// the record and its input and says what the loop has to draw or do.
+
+constexpr std::int32_t GAME_PAUSE_MS = 1000; // how long two turned cards stay shown
+
+// What one event asks of the turn loop.
+struct GameInput {
+    bool turned = false; // a card was turned: draw cell (col, row) face up
+    int col = 0;
+    int row = 0;
+    bool leave = false;   // SELECT pressed: back to the menu after this frame
+    bool restart = false; // 'r' released: a new board at once
+    bool quit = false;    // the platform's quit event
+};
+
+// A release of mouse button `button` at (x, y): with two cards shown any
+// release ends the pause; otherwise a left click turns the card under the
+// point (the first card again, and points off the cards, are ignored).
+// True when a card was turned, its cell in col and row.
+bool game_release(Game *game, int button, int x, int y, int *col, int *row);
+
+GameInput game_input(Game *game, const SDL_Event &event);
+
+// The frame's milliseconds: added to the play time, which stops at its top,
+// and taken from the pause while two cards are shown; its end is TURN_RESOLVE.
+void game_advance(Game *game, Uint32 ms);
+
+// In TURN_RESOLVE: compares the two cells, removes a found pair, counts the
+// try and goes to TURN_IDLE, or to TURN_WON with the last pair. True when it
+// resolved, so that both cells are to be redrawn face down.
+bool game_resolve(Game *game);
+
 // Plays frame by frame until SELECT is pressed or quit_requested is set.
 void game_run(Game *game);

@@ -1,6 +1,8 @@
 #include "game/board.h"
 
+#include "common/settings.h"
 #include "game_fixture.h"
+#include "support/events.h"
 #include "support/test_clock.h"
 
 #include <array>
@@ -204,78 +206,125 @@ TEST_F(GameDealTest, WithDimOnFadesInAndEndsOnTheBoard) {
     EXPECT_TRUE(shows_back(3, 3));
 }
 
-// Reveal phase: every card face up until a release, then all face down again.
-class GameRevealTest : public GameTest {
-  protected:
-    static Uint32 push_later(Uint32, void *param) {
-        SDL_PushEvent(static_cast<SDL_Event *>(param));
-        return 0;
+TEST(GameRevealPass, EndsOnAReleaseOrQuitAndTheTimedSettingAfterFiveSeconds) {
+    struct Case {
+        const char *what;
+        std::int32_t setting;
+        std::int32_t total_ms; // counted before the pass
+        Uint32 ms;
+        std::vector<SDL_Event> event; // none or one
+        bool done, quit;
+        std::int32_t total_after;
+    };
+    const std::vector<Case> cases{
+        {"timed, 5000 in all", REVEAL_TIMED, 4995, 5, {}, false, false, 5000},
+        {"timed, past 5000", REVEAL_TIMED, 5000, 1, {}, true, false, 5001},
+        {"timed, one long pass", REVEAL_TIMED, 0, 0xFFFFFFFFu, {}, true, false, 5001},
+        {"timed, a key released", REVEAL_TIMED, 10, 5, {key_up(SDLK_a)}, true, false, 15},
+        {"timed, a key pressed", REVEAL_TIMED, 10, 5, {key_down(SDLK_a)}, false, false, 15},
+        {"until a key, time does not count", REVEAL_UNTIL_KEY, 0, 9000, {}, false, false, 0},
+        {"until a key, a button released", REVEAL_UNTIL_KEY, 0, 0, {button_up(3)}, true, false, 0},
+        {"until a key, a key released", REVEAL_UNTIL_KEY, 0, 0, {key_up(SDLK_a)}, true, false, 0},
+        {"until a key, quit", REVEAL_UNTIL_KEY, 0, 0, {quit_event()}, true, true, 0},
+        {"until a key, a key pressed", REVEAL_UNTIL_KEY, 0, 0, {key_down(SDLK_a)}, false, false, 0},
+        {"until a key, a button pressed",
+         REVEAL_UNTIL_KEY,
+         0,
+         0,
+         {button_down(1)},
+         false,
+         false,
+         0},
+        {"until a key, SELECT", REVEAL_UNTIL_KEY, 0, 0, {joy_select()}, false, false, 0},
+        {"until a key, motion", REVEAL_UNTIL_KEY, 0, 0, {motion_to(3, 4)}, false, false, 0},
+        {"another value waits like until a key", 7, 0, 9000, {}, false, false, 0},
+    };
+    for (const Case &c : cases) {
+        GameReveal phase;
+        phase.total_ms = c.total_ms;
+        game_reveal_pass(&phase, c.setting, c.ms, c.event.empty() ? nullptr : &c.event[0]);
+        EXPECT_EQ(phase.done, c.done) << c.what;
+        EXPECT_EQ(phase.quit, c.quit) << c.what;
+        EXPECT_EQ(phase.total_ms, c.total_after) << c.what;
     }
-
-    // Pushes the event from a timer 300 ms into the phase and checks the
-    // cards were face up until then.
-    void reveal_until(SDL_Event event, const std::vector<SDL_Event> &ignored) {
-        for (SDL_Event e : ignored)
-            SDL_PushEvent(&e);
-        SDL_TimerID timer = SDL_AddTimer(300, push_later, &event);
-        ASSERT_EQ(game_deal(&game, 4, 4), 1);
-        SDL_RemoveTimer(timer);
-        EXPECT_TRUE(shows_back(0, 0));
-        EXPECT_TRUE(shows_back(2, 3));
-    }
-};
-
-TEST_F(GameRevealTest, SettingTwoEndsOnlyOnAReleaseOrQuit) {
-    Settings.reveal = 2;
-    SDL_Event press{};
-    press.type = SDL_KEYDOWN;
-    SDL_Event joy{};
-    joy.type = SDL_JOYBUTTONDOWN;
-    joy.jbutton.button = 9;
-    SDL_Event release{};
-    release.type = SDL_MOUSEBUTTONUP;
-    release.button.button = 1;
-    reveal_until(release, {press, joy});
-    EXPECT_EQ(quit_requested, 0);
-    SDL_Event key_up{};
-    key_up.type = SDL_KEYUP;
-    reveal_until(key_up, {});
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    reveal_until(quit, {});
-    EXPECT_EQ(quit_requested, 1);
 }
 
-TEST_F(GameRevealTest, SettingOneEndsOnItsOwnAfterFiveSeconds) {
-    Settings.reveal = 1;
-    ASSERT_EQ(game_deal(&game, 4, 4), 1);
-    EXPECT_GT(test_clock.now, 5000u);
-    EXPECT_TRUE(shows_back(1, 1));
-}
+// Reveal phase: every card face up until it ends, then all face down again.
+using GameRevealTest = GameTest;
 
-TEST_F(GameRevealTest, ShowsEveryCardFaceUpMeanwhile) {
-    Settings.reveal = 2;
-    struct Probe {
-        GameRevealTest *test;
-        bool all_face_up = false;
-    } probe{this};
-    // The phase only ends on this release, pushed after the face-up board was checked.
-    SDL_TimerID timer = SDL_AddTimer(
-        300,
-        [](Uint32, void *param) -> Uint32 {
-            auto *p = static_cast<Probe *>(param);
-            SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, 0); // takes the queue's lock
-            p->all_face_up = true;
+TEST_F(GameRevealTest, EndsOnTheFirstReleaseOrQuitOrAfterFiveSeconds) {
+    struct Case {
+        const char *what;
+        std::int32_t setting;
+        std::vector<TimedEvent> script; // ends with a quit, so no run goes on for ever
+        Uint32 ends_at;                 // the clock when the board is face down again
+        std::int32_t quit;
+    };
+    const Uint32 end = 9000; // the script's last event
+    const std::vector<Case> cases{
+        {"until a key: presses and SELECT go by, a button release ends it",
+         REVEAL_UNTIL_KEY,
+         {{100, key_down(SDLK_a)},
+          {150, joy_select()},
+          {200, button_down(1)},
+          {300, button_up(1)},
+          {end, quit_event()}},
+         305,
+         0},
+        {"until a key: a key release ends it",
+         REVEAL_UNTIL_KEY,
+         {{300, key_up(SDLK_SPACE)}, {end, quit_event()}},
+         305,
+         0},
+        {"until a key: a quit event ends it and asks to quit",
+         REVEAL_UNTIL_KEY,
+         {{300, quit_event()}},
+         305,
+         1},
+        {"until a key: time alone does not end it",
+         REVEAL_UNTIL_KEY,
+         {{end, key_up(SDLK_SPACE)}, {end + 100, quit_event()}},
+         end + 5,
+         0},
+        {"timed: a key release before the time ends it",
+         REVEAL_TIMED,
+         {{300, key_up(SDLK_SPACE)}, {end, quit_event()}},
+         306, // the timed setting's first pass pauses 1 ms more
+         0},
+        {"timed: presses do not, the time does",
+         REVEAL_TIMED,
+         {{100, key_down(SDLK_a)}, {200, button_down(1)}, {end, quit_event()}},
+         5006, // the pass whose milliseconds add up to more than 5000, then its pause
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        quit_requested = 0;
+        Settings.reveal = c.setting;
+        test_clock_install();
+        bool face_up_meanwhile = true;
+        int looked = 0;
+        test_clock.on_pause = [&] {
+            // Three looks, 50 ms apart, while the phase still runs.
+            if (looked == 3 || test_clock.now < 50u * (looked + 1) ||
+                test_clock.now + 10 >= c.ends_at)
+                return;
+            ++looked;
             for (int col = 0; col < 4; ++col)
                 for (int row = 0; row < 4; ++row)
-                    p->all_face_up = p->all_face_up && p->test->shows_face(col, row);
-            SDL_Event release{};
-            release.type = SDL_KEYUP;
-            SDL_PushEvent(&release);
-            return 0;
-        },
-        &probe);
-    ASSERT_EQ(game_deal(&game, 4, 4), 1);
-    SDL_RemoveTimer(timer);
-    EXPECT_TRUE(probe.all_face_up);
+                    face_up_meanwhile = face_up_meanwhile && shows_face(col, row);
+        };
+        test_clock_feed(c.script, end + 1000);
+        ASSERT_EQ(game_deal(&game, 4, 4), 1);
+        test_clock.on_pause = nullptr;
+        EXPECT_EQ(test_clock.now, c.ends_at);
+        EXPECT_EQ(quit_requested, c.quit);
+        EXPECT_GT(looked, 0);
+        EXPECT_TRUE(face_up_meanwhile);
+        EXPECT_TRUE(shows_back(0, 0));
+        EXPECT_TRUE(shows_back(2, 3));
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+        }
+    }
 }

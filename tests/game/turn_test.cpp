@@ -1,12 +1,18 @@
 #include "game/turn.h"
 
+#include "common/controls.h"
 #include "game/board.h"
 #include "game_fixture.h"
+#include "support/events.h"
 #include "support/test_clock.h"
+#include "video/timer.h"
 
+#include <climits>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -77,242 +83,419 @@ TEST(GameWinLayout, KeepsTheTextsInOrderBelowTheirPlacesWithoutOverlap) {
         EXPECT_EQ(layout.rows[i].y, ys[i]);
 }
 
-// A 4 x 4 board dealt face down, and a script of events for the turn loop.
+namespace {
+
+// A 4 x 4 record as the turn's decisions see it: cards 0 to 7 twice, row by
+// row, on the board at (84, 44).
+struct Board {
+    Game game{};
+    std::vector<std::int32_t> cards{0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7};
+    Board() {
+        game.cols = 4;
+        game.rows = 4;
+        game.cards = cards.data();
+        game.board_x = 84;
+        game.board_y = 44;
+        game.pairs_left = 8;
+    }
+    int x(int col) const { return 84 + GAME_CELL * col + 16; }
+    int y(int row) const { return 44 + GAME_CELL * row + 16; }
+};
+
+} // namespace
+
+TEST(GameRelease, TurnsCardsTwoATurnAndEndsThePauseOnAnyButton) {
+    struct Case {
+        const char *what;
+        std::int32_t state;
+        Uint8 button;
+        int col, row; // the cell aimed at, or a point off the cards when col < 0
+        int dx, dy;   // offset of the point inside the cell's 40 x 40 area
+        bool turned;
+        std::int32_t state_after;
+    };
+    const std::array<Case, 10> cases{{
+        {"first card", TURN_IDLE, SDL_BUTTON_LEFT, 1, 2, 16, 16, true, TURN_ONE_SHOWN},
+        {"card's last pixel", TURN_IDLE, SDL_BUTTON_LEFT, 1, 2, 32, 32, true, TURN_ONE_SHOWN},
+        {"strip between cards", TURN_IDLE, SDL_BUTTON_LEFT, 1, 2, 35, 5, false, TURN_IDLE},
+        {"removed cell", TURN_IDLE, SDL_BUTTON_LEFT, 3, 3, 16, 16, false, TURN_IDLE},
+        {"outside the board", TURN_IDLE, SDL_BUTTON_LEFT, -1, 0, 0, 0, false, TURN_IDLE},
+        {"right button", TURN_IDLE, SDL_BUTTON_RIGHT, 1, 2, 16, 16, false, TURN_IDLE},
+        {"first card again", TURN_ONE_SHOWN, SDL_BUTTON_LEFT, 0, 0, 16, 16, false, TURN_ONE_SHOWN},
+        {"second card", TURN_ONE_SHOWN, SDL_BUTTON_LEFT, 1, 2, 16, 16, true, TURN_TWO_SHOWN},
+        {"right button in the pause", TURN_TWO_SHOWN, SDL_BUTTON_RIGHT, -1, 0, 0, 0, false,
+         TURN_RESOLVE},
+        {"third card in the pause", TURN_TWO_SHOWN, SDL_BUTTON_LEFT, 2, 2, 16, 16, false,
+         TURN_RESOLVE},
+    }};
+    for (const Case &c : cases) {
+        Board board;
+        board.cards[3 + 3 * 4] = CARD_REMOVED;
+        Game &game = board.game;
+        game.state = c.state;
+        game.first_col = game.first_row = 0;
+        game.second_col = game.second_row = 3;
+        game.wait_ms = 400;
+        const int x = c.col < 0 ? 0 : 84 + GAME_CELL * c.col + c.dx;
+        const int y = c.col < 0 ? 0 : 44 + GAME_CELL * c.row + c.dy;
+        int col = -1, row = -1;
+        EXPECT_EQ(game_release(&game, c.button, x, y, &col, &row), c.turned) << c.what;
+        EXPECT_EQ(game.state, c.state_after) << c.what;
+        if (!c.turned)
+            continue;
+        EXPECT_EQ(std::make_pair(col, row), std::make_pair(c.col, c.row)) << c.what;
+        if (c.state_after == TURN_ONE_SHOWN) {
+            EXPECT_EQ(std::make_pair(game.first_col, game.first_row), std::make_pair(col, row));
+        } else {
+            EXPECT_EQ(std::make_pair(game.second_col, game.second_row), std::make_pair(col, row));
+            EXPECT_EQ(game.wait_ms, 1000);
+        }
+    }
+}
+
+TEST(GameAdvance, ThePauseEndsOnTheMillisecondItsFramesAddUpToOneSecond) {
+    struct Case {
+        std::int32_t state;
+        std::vector<Uint32> frames; // milliseconds of the frames, the second card's included
+        std::int32_t state_after;
+        std::int32_t wait_ms;
+        std::int32_t time_ms;
+    };
+    const std::vector<Case> cases{
+        {TURN_TWO_SHOWN, {999}, TURN_TWO_SHOWN, 1, 999},
+        {TURN_TWO_SHOWN, {999, 1}, TURN_RESOLVE, 0, 1000},
+        {TURN_TWO_SHOWN, {1000}, TURN_RESOLVE, 0, 1000},
+        {TURN_TWO_SHOWN, {1001}, TURN_RESOLVE, 0, 1001},
+        {TURN_TWO_SHOWN, std::vector<Uint32>(199, 5), TURN_TWO_SHOWN, 5, 995},
+        {TURN_TWO_SHOWN, std::vector<Uint32>(200, 5), TURN_RESOLVE, 0, 1000},
+        {TURN_TWO_SHOWN, {0xFFFFFFFFu}, TURN_RESOLVE, 0, INT32_MAX},
+        {TURN_ONE_SHOWN, {2000, 3}, TURN_ONE_SHOWN, 400, 2003},
+        {TURN_IDLE, {7}, TURN_IDLE, 400, 7},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case &c = cases[i];
+        Board board;
+        Game &game = board.game;
+        game.state = c.state;
+        game.wait_ms = c.state == TURN_TWO_SHOWN ? GAME_PAUSE_MS : 400;
+        for (Uint32 ms : c.frames)
+            game_advance(&game, ms);
+        EXPECT_EQ(game.state, c.state_after) << "case " << i;
+        EXPECT_EQ(game.wait_ms, c.wait_ms) << "case " << i;
+        EXPECT_EQ(game.time_ms, c.time_ms) << "case " << i;
+    }
+    Board board; // the play clock stops at its top
+    board.game.time_ms = INT32_MAX - 3;
+    game_advance(&board.game, 10);
+    EXPECT_EQ(board.game.time_ms, INT32_MAX);
+}
+
+TEST(GameResolve, ComparesTheTwoCellsAndCountsTheTry) {
+    struct Case {
+        std::int32_t state;
+        int second_value; // the value in the second cell; the first holds 2
+        std::int32_t pairs_left;
+        bool resolved;
+        std::int32_t state_after;
+        std::int32_t pairs_after;
+        bool removed;
+        std::int32_t tries;
+    };
+    const std::array<Case, 5> cases{{
+        {TURN_RESOLVE, 2, 3, true, TURN_IDLE, 2, true, 1},
+        {TURN_RESOLVE, 2, 1, true, TURN_WON, 0, true, 1},
+        {TURN_RESOLVE, 5, 3, true, TURN_IDLE, 3, false, 1},
+        {TURN_RESOLVE, 5, 1, true, TURN_IDLE, 1, false, 1},
+        {TURN_TWO_SHOWN, 2, 3, false, TURN_TWO_SHOWN, 3, false, 0},
+    }};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case &c = cases[i];
+        Board board;
+        Game &game = board.game;
+        game.state = c.state;
+        game.pairs_left = c.pairs_left;
+        game.first_col = 2, game.first_row = 0;   // holds 2
+        game.second_col = 1, game.second_row = 3; // holds 5 unless the case says
+        board.cards[1 + 3 * 4] = c.second_value;
+        EXPECT_EQ(game_resolve(&game), c.resolved) << "case " << i;
+        EXPECT_EQ(game.state, c.state_after) << "case " << i;
+        EXPECT_EQ(game.pairs_left, c.pairs_after) << "case " << i;
+        EXPECT_EQ(game.tries, c.tries) << "case " << i;
+        EXPECT_EQ(board.cards[2] == CARD_REMOVED, c.removed) << "case " << i;
+        EXPECT_EQ(board.cards[1 + 3 * 4] == CARD_REMOVED, c.removed) << "case " << i;
+    }
+}
+
+TEST(GameInputOf, SelectLeavesRReleasedRestartsQuitQuitsTheRestIsDropped) {
+    struct Case {
+        const char *what;
+        SDL_Event event;
+        bool leave, restart, quit;
+    };
+    const std::array<Case, 8> cases{{
+        {"SELECT", joy_select(), true, false, false},
+        {"another joystick button", joy_button(JOY_SELECT - 1), false, false, false},
+        {"r released", key_up(SDLK_r), false, true, false},
+        {"r pressed", key_down(SDLK_r), false, false, false},
+        {"another key released", key_up(SDLK_a), false, false, false},
+        {"quit", quit_event(), false, false, true},
+        {"motion", motion_to(100, 60), false, false, false},
+        {"button pressed", button_down(SDL_BUTTON_LEFT, 100, 60), false, false, false},
+    }};
+    for (const Case &c : cases) {
+        Board board;
+        const GameInput input = game_input(&board.game, c.event);
+        EXPECT_FALSE(input.turned) << c.what;
+        EXPECT_EQ(input.leave, c.leave) << c.what;
+        EXPECT_EQ(input.restart, c.restart) << c.what;
+        EXPECT_EQ(input.quit, c.quit) << c.what;
+        EXPECT_EQ(board.game.state, TURN_IDLE) << c.what;
+    }
+    Board board; // a click reaches the card under it
+    const GameInput input =
+        game_input(&board.game, button_up(SDL_BUTTON_LEFT, board.x(2), board.y(1)));
+    EXPECT_TRUE(input.turned);
+    EXPECT_EQ(std::make_pair(input.col, input.row), std::make_pair(2, 1));
+}
+
+// A 4 x 4 board dealt face down, played by game_run on the test clock.
 class GameTurnTest : public GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
         std::srand(5);
         ASSERT_EQ(game_deal(&game, 4, 4), 1);
+        test_clock_install();
     }
 
-    void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 0); }
-
-    void push_release(int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
-        SDL_Event event{};
-        event.type = SDL_MOUSEBUTTONUP;
-        event.button.button = button;
-        event.button.x = static_cast<Uint16>(x);
-        event.button.y = static_cast<Uint16>(y);
-        push(event);
-    }
-
-    void push_click(std::pair<int, int> cell) {
-        push_release(cell_x(cell.first) + 16, cell_y(cell.second) + 16);
-    }
-
-    void push_key(Uint8 type, SDLKey sym) {
-        SDL_Event event{};
-        event.type = type;
-        event.key.keysym.sym = sym;
-        push(event);
-    }
-
-    static SDL_Event joy_button(Uint8 button) {
-        SDL_Event event{};
-        event.type = SDL_JOYBUTTONDOWN;
-        event.jbutton.button = button;
-        return event;
-    }
-
-    void push_select() { push(joy_button(9)); }
-
+  public:
     // The first cell holding value, or its twin when second is set.
     std::pair<int, int> cell_of(int value, bool second = false) {
+        bool seen = false;
         for (int i = 0; i < 16; ++i)
-            if (game.cards[i] == value && !(second && i == first_index(value)))
-                return {i % 4, i / 4};
+            if (game.cards[i] == value) {
+                if (!second || seen)
+                    return {i % 4, i / 4};
+                seen = true;
+            }
         return {-1, -1};
     }
 
-    int first_index(int value) {
-        for (int i = 0; i < 16; ++i)
-            if (game.cards[i] == value)
-                return i;
-        return -1;
+    SDL_Event click(std::pair<int, int> cell) {
+        return button_up(SDL_BUTTON_LEFT, cell_x(cell.first) + 16, cell_y(cell.second) + 16);
+    }
+
+    // Runs the loop on the script; every script ends with SELECT, so that a
+    // loop that ignores the events fails its checks instead of running on.
+    void play(std::vector<TimedEvent> script) { play_until(std::move(script), 10000); }
+
+    void play_until(std::vector<TimedEvent> script, Uint32 select_at) {
+        script.push_back({select_at, joy_select()});
+        test_clock_feed(std::move(script), select_at + 60000);
+        game_run(&game);
     }
 };
 
-TEST_F(GameTurnTest, AMatchRemovesThePairAfterAnyButtonEndsThePause) {
-    const auto a = cell_of(3), b = cell_of(3, true);
-    push_click(a);
-    push_click(b);
-    push_release(0, 0, SDL_BUTTON_RIGHT);
-    push_select();
-    game_run(&game);
-    EXPECT_EQ(card(a.first, a.second), CARD_REMOVED);
-    EXPECT_EQ(card(b.first, b.second), CARD_REMOVED);
-    EXPECT_EQ(game.pairs_left, 7);
-    EXPECT_EQ(game.tries, 1);
-    EXPECT_EQ(game.state, TURN_IDLE);
-    EXPECT_GT(game.time_ms, 0);
-    EXPECT_TRUE(shows_background(a.first, a.second));
-    EXPECT_TRUE(shows_background(b.first, b.second));
+// What a cell shows when the run is over.
+enum class Shows { Back, Face, Background };
+
+TEST_F(GameTurnTest, PlaysTheScriptedEventsOneAFrame) {
+    struct Case {
+        const char *what;
+        // The script, from the cards' values on the dealt board.
+        std::function<std::vector<TimedEvent>(GameTurnTest &)> script;
+        std::int32_t state, tries, pairs_left;
+        std::vector<std::pair<int, Shows>> cells; // by value, on the board as dealt
+    };
+    auto at0 = [](std::vector<SDL_Event> events) {
+        std::vector<TimedEvent> script;
+        for (const SDL_Event &event : events)
+            script.push_back({0, event});
+        return script;
+    };
+    const std::vector<Case> cases{
+        {"a match, the pause ended by a right release",
+         [&](GameTurnTest &t) {
+             return at0({t.click(t.cell_of(3)), t.click(t.cell_of(3, true)),
+                         button_up(SDL_BUTTON_RIGHT, 0, 0)});
+         },
+         TURN_IDLE,
+         1,
+         7,
+         {{3, Shows::Background}, {4, Shows::Back}}},
+        {"a mismatch turns back, a third card stays down",
+         [&](GameTurnTest &t) {
+             return at0({t.click(t.cell_of(1)), t.click(t.cell_of(2)), t.click(t.cell_of(4))});
+         },
+         TURN_IDLE,
+         1,
+         8,
+         {{1, Shows::Back}, {2, Shows::Back}, {4, Shows::Back}}},
+        {"the first card clicked again changes nothing",
+         [&](GameTurnTest &t) {
+             return at0({t.click(t.cell_of(0)), key_down(SDLK_r), t.click(t.cell_of(0))});
+         },
+         TURN_ONE_SHOWN,
+         0,
+         8,
+         {{0, Shows::Face}}},
+        {"input off the cards and other events are ignored",
+         [&](GameTurnTest &t) {
+             const auto a = t.cell_of(6);
+             const int ax = t.cell_x(a.first), ay = t.cell_y(a.second);
+             return at0({t.click(t.cell_of(5)), t.click(t.cell_of(5, true)), // removed
+                         button_up(SDL_BUTTON_RIGHT, 0, 0), t.click(t.cell_of(5)),
+                         button_up(SDL_BUTTON_LEFT, t.cell_x(0) + 35, t.cell_y(0) + 5),
+                         button_up(SDL_BUTTON_LEFT, 0, 0),
+                         button_up(SDL_BUTTON_RIGHT, ax + 4, ay + 4),
+                         button_down(SDL_BUTTON_LEFT, ax + 4, ay + 4), motion_to(ax, ay),
+                         key_up(SDLK_a), joy_button(3)});
+         },
+         TURN_IDLE,
+         1,
+         7,
+         {{5, Shows::Background}, {6, Shows::Back}}},
+        {"releasing r deals a new board at once",
+         [&](GameTurnTest &t) {
+             return at0({t.click(t.cell_of(3)), t.click(t.cell_of(3, true)),
+                         button_up(SDL_BUTTON_RIGHT, 0, 0), key_up(SDLK_r)});
+         },
+         TURN_IDLE,
+         0,
+         8,
+         {{3, Shows::Back}}},
+        {"events later in the game are taken when they come",
+         [&](GameTurnTest &t) {
+             return std::vector<TimedEvent>{{400, t.click(t.cell_of(7))},
+                                            {2500, t.click(t.cell_of(7, true))}};
+         },
+         TURN_IDLE,
+         1,
+         7,
+         {{7, Shows::Background}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::srand(5);
+        ASSERT_EQ(game_deal(&game, 4, 4), 1);
+        test_clock_install();
+        std::vector<std::pair<std::pair<int, int>, Shows>> cells;
+        for (const auto &[value, shows] : c.cells) {
+            cells.push_back({cell_of(value), shows});
+            if (shows == Shows::Background)
+                cells.push_back({cell_of(value, true), shows});
+        }
+        play(c.script(*this));
+        EXPECT_EQ(game.state, c.state);
+        EXPECT_EQ(game.tries, c.tries);
+        EXPECT_EQ(game.pairs_left, c.pairs_left);
+        for (const auto &[cell, shows] : cells) {
+            const auto [col, row] = cell;
+            if (shows == Shows::Background) {
+                EXPECT_EQ(card(col, row), CARD_REMOVED) << col << "," << row;
+                EXPECT_TRUE(shows_background(col, row)) << col << "," << row;
+            } else {
+                EXPECT_TRUE(shows == Shows::Face ? shows_face(col, row) : shows_back(col, row))
+                    << col << "," << row;
+            }
+        }
+        SDL_Event left;
+        EXPECT_EQ(SDL_PollEvent(&left), 0); // every event was taken
+        EXPECT_GT(game.time_ms, 0);
+    }
 }
 
-TEST_F(GameTurnTest, AMismatchTurnsBothBackAndAThirdCardStaysDown) {
-    const auto a = cell_of(1), b = cell_of(2), c = cell_of(4);
-    push_click(a);
-    push_click(b);
-    push_click(c);
-    push_select();
-    game_run(&game);
-    EXPECT_EQ(game.tries, 1);
-    EXPECT_EQ(game.pairs_left, 8);
-    EXPECT_EQ(game.state, TURN_IDLE);
-    for (auto cell : {a, b, c})
-        EXPECT_TRUE(shows_back(cell.first, cell.second));
-}
-
-TEST_F(GameTurnTest, TheFirstCardClickedAgainChangesNothing) {
-    const auto a = cell_of(0);
-    push_click(a);
-    push_key(SDL_KEYDOWN, SDLK_r); // only the release restarts
-    push_click(a);
-    push_select();
-    game_run(&game);
-    EXPECT_EQ(game.state, TURN_ONE_SHOWN);
-    EXPECT_EQ(game.tries, 0);
-    EXPECT_EQ(std::make_pair(game.first_col, game.first_row), a);
-    EXPECT_TRUE(shows_face(a.first, a.second));
-}
-
-TEST_F(GameTurnTest, InputOffTheCardsAndOtherEventsAreIgnored) {
-    const auto gone = cell_of(5), twin = cell_of(5, true), a = cell_of(6);
-    card(gone.first, gone.second) = CARD_REMOVED;
-    card(twin.first, twin.second) = CARD_REMOVED;
-    push_release(cell_x(0) + 35, cell_y(0) + 5); // the strip between cards
-    push_click(gone);
-    push_release(0, 0);
-    push_release(cell_x(a.first) + 4, cell_y(a.second) + 4, SDL_BUTTON_RIGHT);
-    SDL_Event press{};
-    press.type = SDL_MOUSEBUTTONDOWN;
-    press.button.button = SDL_BUTTON_LEFT;
-    press.button.x = static_cast<Uint16>(cell_x(a.first) + 4);
-    press.button.y = static_cast<Uint16>(cell_y(a.second) + 4);
-    push(press);
-    SDL_Event motion{};
-    motion.type = SDL_MOUSEMOTION;
-    push(motion);
-    push_key(SDL_KEYUP, SDLK_a);
-    push(joy_button(3));
-    push_select();
-    game_run(&game);
-    EXPECT_EQ(game.state, TURN_IDLE);
-    EXPECT_EQ(game.tries, 0);
-    EXPECT_TRUE(shows_back(a.first, a.second));
-    EXPECT_TRUE(shows_back(0, 0));
-}
-
-TEST_F(GameTurnTest, WithoutInputThePauseLastsASecondOfFrames) {
+TEST_F(GameTurnTest, WithoutInputThePauseEndsInTheFrameThatCompletesOneSecond) {
+    // After each frame: the play time and the state.
+    std::vector<std::pair<std::int32_t, std::int32_t>> frames;
+    test_clock.on_pause = [&] {
+        if (test_clock.pauses.back() == TIMER_FRAME_PAUSE_MS)
+            frames.push_back({game.time_ms, game.state});
+    };
     const auto a = cell_of(1), b = cell_of(2);
-    push_click(a);
-    push_click(b);
-    test_clock_feed({{300, joy_button(9)}});
-    game_run(&game);
-    EXPECT_EQ(game.state, TURN_TWO_SHOWN); // left while the cards were still shown
-    EXPECT_GT(game.wait_ms, 0);
-
-    // Played on without input until the pause has run out.
-    test_clock_feed({{test_clock.now + 1500, joy_button(9)}});
-    game_run(&game);
-    EXPECT_EQ(game.state, TURN_IDLE);
+    play_until({{0, click(a)}, {0, click(b)}}, 3000);
+    // The second card is turned in the second frame; the pause counts that
+    // frame's milliseconds too, so it runs from the first frame's play time.
+    ASSERT_GE(frames.size(), 2u);
+    ASSERT_EQ(frames[1].second, TURN_TWO_SHOWN);
+    const std::int32_t start = frames[0].first;
+    std::size_t i = 1;
+    for (; i < frames.size() && frames[i].second == TURN_TWO_SHOWN; ++i)
+        EXPECT_LT(frames[i].first - start, 1000) << "frame " << i;
+    ASSERT_LT(i, frames.size());
+    EXPECT_GE(frames[i].first - start, 1000);
+    EXPECT_LT(frames[i].first - start, 1000 + static_cast<int>(TIMER_FRAME_PAUSE_MS));
+    EXPECT_EQ(frames[i].second, TURN_IDLE);
     EXPECT_EQ(game.tries, 1);
     EXPECT_EQ(game.wait_ms, 0);
-    EXPECT_GE(game.time_ms, 1000);
     EXPECT_TRUE(shows_back(a.first, a.second));
     EXPECT_TRUE(shows_back(b.first, b.second));
 }
 
-TEST_F(GameTurnTest, ReleasingRDealsANewBoardAtOnce) {
-    const auto a = cell_of(3), b = cell_of(3, true);
-    push_click(a);
-    push_click(b);
-    push_release(0, 0, SDL_BUTTON_RIGHT);
-    push_key(SDL_KEYUP, SDLK_r);
-    push_select();
-    game_run(&game);
-    EXPECT_EQ(game.pairs_left, 8);
-    EXPECT_EQ(game.tries, 0);
-    EXPECT_EQ(game.state, TURN_IDLE);
-    for (int i = 0; i < 16; ++i)
-        EXPECT_NE(game.cards[i], CARD_REMOVED);
-    EXPECT_TRUE(shows_back(a.first, a.second));
+TEST_F(GameTurnTest, LeftWhileTheCardsAreShownTheRunKeepsThePause) {
+    const auto a = cell_of(1), b = cell_of(2);
+    play_until({{0, click(a)}, {0, click(b)}}, 300);
+    EXPECT_EQ(game.state, TURN_TWO_SHOWN);
+    EXPECT_GT(game.wait_ms, 600);
+    EXPECT_LT(game.wait_ms, 720);
+    EXPECT_TRUE(shows_face(a.first, a.second));
+    EXPECT_TRUE(shows_face(b.first, b.second));
 }
 
-TEST_F(GameTurnTest, SelectLeavesWithTheScreenFadedWhenDimIsOn) {
+TEST_F(GameTurnTest, SelectLeavesWithTheNineFramesOfTheFadeWhenDimIsOn) {
     Settings.dim = 1;
-    push_select();
-    push_click(cell_of(0));
-    game_run(&game);
+    play_until({{0, joy_select()}, {0, click(cell_of(0))}}, 50000);
     EXPECT_EQ(game.state, TURN_IDLE);
+    EXPECT_EQ(test_clock_pauses_of(SDL_FADE_PAUSE_MS), 9);
     EXPECT_EQ(pixel_value(sdl_screen, cell_x(1) + 5, cell_y(1) + 5), 0u);
     SDL_Event left{};
     EXPECT_EQ(SDL_PollEvent(&left), 1); // the click was never taken
+    EXPECT_EQ(left.type, SDL_MOUSEBUTTONUP);
 }
 
 TEST_F(GameTurnTest, AQuitEventEndsTheLoopWithoutAFade) {
     Settings.dim = 1;
-    push(SDL_Event{.type = SDL_QUIT});
-    push_click(cell_of(0));
-    game_run(&game);
+    play({{0, quit_event()}, {0, click(cell_of(0))}});
     EXPECT_EQ(quit_requested, 1);
     EXPECT_EQ(game.state, TURN_IDLE);
+    EXPECT_EQ(test_clock_pauses_of(SDL_FADE_PAUSE_MS), 0);
     EXPECT_TRUE(shows_back(1, 1));
 }
 
-// Watches the win message from a timer while the loop waits for a key, then
-// lets it go on: a key release for the wait, then SELECT. The loop takes one
-// event a frame and the last pair's frame ends in the wait, so once the queue
-// is empty the message is on the screen and the loop only waits.
-struct WinProbe {
-    GameTest *test;
-    bool cells_cleared = false;
+TEST_F(GameTurnTest, ClearingTheBoardShowsTheWinMessageAndDealsAgainAfterARelease) {
+    std::vector<TimedEvent> script;
+    for (int value = 0; value < 8; ++value)
+        for (const SDL_Event &event : {click(cell_of(value)), click(cell_of(value, true)),
+                                       button_up(SDL_BUTTON_RIGHT, 0, 0)})
+            script.push_back({0, event});
+    // The wait for a key pauses while it finds no event: look at the screen
+    // then, offer it a joystick button, and once it waits on, release a key.
+    int waiting_pauses = 0;
+    bool cells_cleared = true, edges_clear = true;
     int text_pixels = 0;
-    bool edges_clear = true;
-};
-
-Uint32 watch_win(Uint32 interval, void *param) {
-    auto *probe = static_cast<WinProbe *>(param);
-    SDL_Event pending;
-    if (SDL_PeepEvents(&pending, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0)
-        return interval;
-    GameTest &t = *probe->test;
-    probe->cells_cleared = true;
-    for (int col = 0; col < 4; ++col)
-        probe->cells_cleared = probe->cells_cleared && t.shows_background(col, 3);
-    for (int y = 70; y < 150; ++y) {
-        for (int x = 0; x < 320; ++x)
-            probe->text_pixels += pixel_value(sdl_screen, x, y) != pixel_value(t.game.back, x, y);
-        for (int x : {0, 319})
-            probe->edges_clear = probe->edges_clear &&
-                                 pixel_value(sdl_screen, x, y) == pixel_value(t.game.back, x, y);
-    }
-    SDL_Event key{};
-    key.type = SDL_KEYUP;
-    key.key.keysym.sym = SDLK_SPACE;
-    SDL_PushEvent(&key);
-    SDL_Event select{};
-    select.type = SDL_JOYBUTTONDOWN;
-    select.jbutton.button = 9;
-    SDL_PushEvent(&select);
-    return 0;
-}
-
-TEST_F(GameTurnTest, ClearingTheBoardShowsTheWinMessageAndDealsAgain) {
-    for (int value = 0; value < 8; ++value) {
-        push_click(cell_of(value));
-        push_click(cell_of(value, true));
-        push_release(0, 0, SDL_BUTTON_RIGHT);
-    }
-    push(joy_button(9 - 1)); // a joystick button does not end the wait
-    WinProbe probe{this};
-    SDL_TimerID timer = SDL_AddTimer(20, watch_win, &probe);
-    game_run(&game);
-    SDL_RemoveTimer(timer);
-    EXPECT_TRUE(probe.cells_cleared);
-    EXPECT_GT(probe.text_pixels, 0);
-    EXPECT_TRUE(probe.edges_clear);
+    test_clock.on_pause = [&] {
+        if (game.state != TURN_WON)
+            return;
+        if (++waiting_pauses == 1) {
+            for (int col = 0; col < 4; ++col)
+                cells_cleared = cells_cleared && shows_background(col, 3);
+            for (int y = 70; y < 150; ++y) {
+                for (int x = 0; x < 320; ++x)
+                    text_pixels += pixel_value(sdl_screen, x, y) != pixel_value(game.back, x, y);
+                for (int x : {0, 319})
+                    edges_clear = edges_clear &&
+                                  pixel_value(sdl_screen, x, y) == pixel_value(game.back, x, y);
+            }
+            push_events({joy_button(JOY_SELECT - 1)});
+        } else if (waiting_pauses == 3) {
+            push_events({key_up(SDLK_SPACE)});
+        }
+    };
+    play_until(script, 20000);
+    EXPECT_EQ(waiting_pauses, 3);
+    EXPECT_TRUE(cells_cleared);
+    EXPECT_GT(text_pixels, 0);
+    EXPECT_TRUE(edges_clear);
     EXPECT_EQ(game.pairs_left, 8);
     EXPECT_EQ(game.tries, 0);
     EXPECT_EQ(game.state, TURN_IDLE);

@@ -44,11 +44,16 @@ int test_clock_pauses_of(Uint32 ms) {
 void test_clock_feed(std::vector<TimedEvent> script, Uint32 limit_ms) {
     std::stable_sort(script.begin(), script.end(),
                      [](const TimedEvent &a, const TimedEvent &b) { return a.at_ms < b.at_ms; });
-    std::size_t next = 0;
-    bool over = false;
-    test_clock.on_pause = [script = std::move(script), next, over, limit_ms]() mutable {
+    auto push_due = [script = std::move(script), next = std::size_t{0}]() mutable {
         for (; next < script.size() && script[next].at_ms <= test_clock.now; ++next)
             SDL_PushEvent(&script[next].event);
+    };
+    push_due();
+    bool over = false;
+    test_clock.on_pause = [push_due, watch = test_clock.on_pause, over, limit_ms]() mutable {
+        push_due();
+        if (watch)
+            watch();
         if (test_clock.now < limit_ms)
             return;
         if (!over)

@@ -32,7 +32,8 @@ struct TimedEvent {
     SDL_Event event;
 };
 
-// Feeds the events into SDL's queue as the clock reaches their times. A run
+// Feeds the events into SDL's queue as the clock reaches their times (those
+// due already at once), then calls the on_pause set before, if any. A run
 // still going at limit_ms fails the test and is then sent a quit event at
 // every pause, so that a loop which misses its end fails instead of hanging.
 void test_clock_feed(std::vector<TimedEvent> script, Uint32 limit_ms = 600000);
