@@ -25,8 +25,8 @@ inline MenuEntry *M_EntryOf(const DynEntry *link) {
 }
 
 // The items of a menu list in list order, typed, for a range-for over a menu's
-// entries (M_Entries) or the manager's menus (MM_Menus). The list must not
-// change during the walk.
+// entries (M_Entries), the manager's menus (MM_Menus) or an entry's option
+// strings. The list must not change during the walk.
 template <typename Item> class MenuWalk {
   public:
     class Iterator {

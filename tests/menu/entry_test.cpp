@@ -1,4 +1,5 @@
 #include "menu/entry.h"
+#include "menu/menu.h"
 
 #include "menu_fonts.h"
 
@@ -16,8 +17,8 @@ using testing::internal::GetCapturedStderr;
 
 std::vector<std::string> options_of(const MenuEntry *entry) {
     std::vector<std::string> texts;
-    for (const DynEntry *e = entry->options.head.next; e != &entry->options.tail; e = e->next)
-        texts.emplace_back(static_cast<const char *>(e->item));
+    for (const char *text : MenuWalk<char>(entry->options))
+        texts.emplace_back(text);
     return texts;
 }
 
