@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 char cfg_path[CFG_PATH_SIZE];
@@ -33,13 +35,88 @@ constexpr std::array<FieldRange, 4> CFG_RANGES{
      {&SettingsRecord::board_size, "board_size", 0, 4},
      {&SettingsRecord::reveal, "reveal", REVEAL_OFF, REVEAL_UNTIL_KEY}}};
 
-bool write_all(const char *path, const std::uint8_t *bytes, std::size_t n) {
-    FILE *file = std::fopen(path, "wb");
-    if (!file)
+constexpr int MAX_LINKS = 40; // as many links in a row as the kernel follows
+
+// Follows the chain of symbolic links at path to the file it ends at, which
+// need not exist yet; false when that path does not fit or the chain loops.
+bool follow_links(const char *path, char *out, std::size_t size) {
+    if (static_cast<std::size_t>(std::snprintf(out, size, "%s", path)) >= size) {
+        errno = ENAMETOOLONG;
         return false;
-    const bool written = std::fwrite(bytes, 1, n, file) == n;
-    const bool flushed = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    return std::fclose(file) == 0 && written && flushed;
+    }
+    for (int i = 0; i < MAX_LINKS; ++i) {
+        struct stat status {};
+        if (lstat(out, &status) != 0 || !S_ISLNK(status.st_mode))
+            return true;
+        char content[CFG_TARGET_SIZE];
+        const ssize_t n = readlink(out, content, sizeof content - 1);
+        if (n < 0)
+            return false;
+        content[n] = 0;
+        char link[CFG_TARGET_SIZE];
+        std::snprintf(link, sizeof link, "%s", out);
+        if (!cfg_link_target(link, content, out, size))
+            return false;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// Creates the temporary file afresh: a leftover of that name, a link
+// included, is removed first (the link, never what it points to), and an
+// open never goes through an existing name.
+int create_temp(const char *temp) {
+    if (unlink(temp) != 0 && errno != ENOENT)
+        return -1;
+    return open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+}
+
+bool write_temp(int fd, const std::uint8_t *bytes, std::size_t n, const struct stat *old) {
+    const bool written = write(fd, bytes, n) == static_cast<ssize_t>(n);
+    // The new file takes the old one's permission bits.
+    const bool moded = !old || fchmod(fd, old->st_mode & 07777) == 0;
+    const bool synced = written && moded && fsync(fd) == 0;
+    return close(fd) == 0 && synced;
+}
+
+// Saves bytes to target through a temporary file beside it, renamed over it,
+// so that a failed save never leaves the previous settings destroyed.
+bool save_to(const char *target, const std::uint8_t *bytes, std::size_t n) {
+    struct stat old {};
+    const bool exists = stat(target, &old) == 0;
+    // rename replaces a file its owner may not write; refuse as opening it would.
+    if (exists && faccessat(AT_FDCWD, target, W_OK, AT_EACCESS) != 0)
+        return false;
+    char temp[CFG_TARGET_SIZE + 8];
+    std::snprintf(temp, sizeof temp, "%s.new", target);
+    const int fd = create_temp(temp);
+    if (fd < 0)
+        return false;
+    if (write_temp(fd, bytes, n, exists ? &old : nullptr) && std::rename(temp, target) == 0)
+        return true;
+    const int error = errno;
+    unlink(temp);
+    errno = error;
+    return false;
+}
+
+// Reads up to the file's 24 bytes into bytes; false, with its line said, when
+// there is no file or it cannot be read. A folder or a failing disk is not a
+// short file: its zeros are no settings.
+bool read_settings(std::uint8_t *bytes, std::size_t &n) {
+    FILE *file = std::fopen(cfg_path, "rb");
+    if (!file) {
+        std::printf("cfg file '%s' not found; using defaults\n", cfg_path);
+        return false;
+    }
+    n = std::fread(bytes, 1, CFG_FILE_SIZE, file);
+    const bool failed = std::ferror(file) != 0;
+    const int error = errno;
+    std::fclose(file);
+    if (failed)
+        std::fprintf(stderr, "cfg file '%s' cannot be read: %s; using defaults\n", cfg_path,
+                     std::strerror(error));
+    return !failed;
 }
 
 } // namespace
@@ -96,19 +173,17 @@ void cfg_validate(SettingsRecord &settings) {
 void cfg_load() {
     std::printf("loading configuration...\n");
     if (!cfg_path[0]) {
-        std::fprintf(stderr, "HOME is not set; using defaults, settings will not be saved\n");
-        cfg_defaults();
-        return;
-    }
-    FILE *file = std::fopen(cfg_path, "rb");
-    if (!file) {
-        std::printf("cfg file '%s' not found; using defaults\n", cfg_path);
+        std::fprintf(stderr, "HOME is %s; using defaults, settings will not be saved\n",
+                     cfg_home ? "empty" : "not set");
         cfg_defaults();
         return;
     }
     std::uint8_t bytes[CFG_FILE_SIZE];
-    const std::size_t n = std::fread(bytes, 1, sizeof bytes, file);
-    std::fclose(file);
+    std::size_t n = 0;
+    if (!read_settings(bytes, n)) {
+        cfg_defaults();
+        return;
+    }
     cfg_decode(bytes, n, Settings);
     cfg_validate(Settings);
 }
@@ -118,12 +193,24 @@ void cfg_save() {
         return; // no home directory: already said at load
     std::uint8_t bytes[CFG_FILE_SIZE];
     cfg_encode(Settings, bytes);
-    // Written beside the old file and renamed over it, so that a failed save
-    // never leaves the previous settings destroyed.
-    char temp[CFG_PATH_SIZE + 8];
-    std::snprintf(temp, sizeof temp, "%s.new", cfg_path);
-    if (write_all(temp, bytes, sizeof bytes) && std::rename(temp, cfg_path) == 0)
+    // A link to the settings file (as dotfile managers keep it) stays a link:
+    // its target is what is saved.
+    char target[CFG_TARGET_SIZE];
+    if (follow_links(cfg_path, target, sizeof target) && save_to(target, bytes, sizeof bytes))
         return;
     std::fprintf(stderr, "ERR: cfg_save: cannot write '%s': %s\n", cfg_path, std::strerror(errno));
-    std::remove(temp);
+}
+
+bool cfg_link_target(const char *link, const char *content, char *out, std::size_t size) {
+    int length = 0;
+    const char *slash = std::strrchr(link, '/');
+    if (content[0] == '/' || !slash)
+        length = std::snprintf(out, size, "%s", content);
+    else
+        length =
+            std::snprintf(out, size, "%.*s%s", static_cast<int>(slash + 1 - link), link, content);
+    if (length >= 0 && static_cast<std::size_t>(length) < size)
+        return true;
+    errno = ENAMETOOLONG;
+    return false;
 }

@@ -9,6 +9,7 @@
 
 constexpr std::size_t CFG_PATH_SIZE = 256;
 constexpr std::size_t CFG_FILE_SIZE = 24;
+constexpr std::size_t CFG_TARGET_SIZE = 4096; // a path the links lead to
 
 extern char cfg_path[CFG_PATH_SIZE];
 
@@ -23,6 +24,11 @@ void cfg_defaults();
 // The file's bytes for a record, and a record filled from the first n bytes.
 void cfg_encode(const SettingsRecord &settings, std::uint8_t out[CFG_FILE_SIZE]);
 void cfg_decode(const std::uint8_t *bytes, std::size_t n, SettingsRecord &settings);
+
+// The path a symbolic link at link with the given content points to: content
+// itself when absolute, else content in link's folder. False when it does not
+// fit into size bytes.
+bool cfg_link_target(const char *link, const char *content, char *out, std::size_t size);
 
 // Replaces values only a damaged file can bring by the field's default, with
 // one warning line each.

@@ -6,9 +6,11 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -152,8 +154,160 @@ TEST(SettingsPath, WithoutHomeWarnsOnceTakesDefaultsAndWritesNothing) {
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "loading configuration...\n");
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(err.rfind(home ? "HOME is empty;" : "HOME is not set;", 0), 0u) << err;
         EXPECT_EQ(fields(Settings), (std::array<std::int32_t, 6>{1, 0, 1, 6, 2, 0}));
         struct stat st;
         EXPECT_NE(stat("/.kolumo.cfg", &st), 0);
     }
+}
+
+namespace {
+
+mode_t mode_of(const std::string &path) {
+    struct stat st {};
+    stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+bool is_link(const std::string &path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool exists(const std::string &path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+const SettingsRecord CHANGED{0, 1, 0, 3, 4, 1};
+
+std::string changed_bytes() {
+    std::uint8_t bytes[CFG_FILE_SIZE];
+    cfg_encode(CHANGED, bytes);
+    return std::string(reinterpret_cast<char *>(bytes), sizeof bytes);
+}
+
+} // namespace
+
+TEST(SettingsLinkTarget, IsTheContentOrTheContentInTheLinksFolder) {
+    struct Case {
+        const char *link, *content, *target;
+    };
+    const std::array<Case, 4> cases{{{"/home/u/.kolumo.cfg", "/etc/k.cfg", "/etc/k.cfg"},
+                                     {"/home/u/.kolumo.cfg", "dots/k.cfg", "/home/u/dots/k.cfg"},
+                                     {"/home/u/.kolumo.cfg", "../k.cfg", "/home/u/../k.cfg"},
+                                     {".kolumo.cfg", "k.cfg", "k.cfg"}}};
+    for (const Case &c : cases) {
+        char out[CFG_TARGET_SIZE];
+        ASSERT_TRUE(cfg_link_target(c.link, c.content, out, sizeof out)) << c.content;
+        EXPECT_STREQ(out, c.target);
+    }
+    char small[16];
+    EXPECT_FALSE(cfg_link_target("/home/u/.kolumo.cfg", "dots/k.cfg", small, sizeof small));
+}
+
+TEST_F(SettingsFile, ALinkedFileIsSavedToItsTargetAndTheLinkStays) {
+    struct Case {
+        const char *what;
+        std::string content;     // of the link at the settings path
+        std::string second_link; // when not empty: the first link leads to this one
+        std::string target;
+        mode_t mode; // of the target before the save; 0: it does not exist yet
+    };
+    const std::string dots = home + "/dots";
+    ASSERT_EQ(mkdir(dots.c_str(), 0700), 0);
+    const std::array<Case, 5> cases{{
+        {"absolute", dots + "/a.cfg", "", dots + "/a.cfg", 0600},
+        {"relative", "dots/b.cfg", "", dots + "/b.cfg", 0640},
+        {"read-only for others", "dots/c.cfg", "", dots + "/c.cfg", 0644},
+        {"link to a link", "dots/link", dots + "/link", dots + "/d.cfg", 0600},
+        {"dangling", "dots/new.cfg", "", dots + "/new.cfg", 0},
+    }};
+    for (const Case &c : cases) {
+        std::remove(file.c_str());
+        if (c.mode) {
+            write_bytes(c.target, DEFAULT_BYTES);
+            ASSERT_EQ(chmod(c.target.c_str(), c.mode), 0);
+        }
+        ASSERT_EQ(symlink(c.content.c_str(), file.c_str()), 0) << c.what;
+        if (!c.second_link.empty()) {
+            ASSERT_EQ(symlink("d.cfg", c.second_link.c_str()), 0);
+        }
+        Settings = CHANGED;
+        testing::internal::CaptureStderr();
+        cfg_save();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
+        EXPECT_TRUE(is_link(file)) << c.what;
+        EXPECT_EQ(read_file(c.target), changed_bytes()) << c.what;
+        if (c.mode) {
+            EXPECT_EQ(mode_of(c.target), c.mode) << c.what;
+        }
+        EXPECT_FALSE(exists(c.target + ".new")) << c.what;
+        EXPECT_FALSE(exists(file + ".new")) << c.what;
+    }
+}
+
+TEST_F(SettingsFile, APlainFileKeepsItsPermissionBits) {
+    write_bytes(file, DEFAULT_BYTES);
+    ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+    Settings = CHANGED;
+    cfg_save();
+    EXPECT_EQ(read_file(file), changed_bytes());
+    EXPECT_EQ(mode_of(file), 0600u);
+}
+
+TEST_F(SettingsFile, ALeftoverTemporaryLinkIsRemovedNeverFollowed) {
+    const std::string other = home + "/notes.txt";
+    write_bytes(other, "the player's own words");
+    ASSERT_EQ(symlink(other.c_str(), (file + ".new").c_str()), 0);
+    Settings = CHANGED;
+    cfg_save();
+    EXPECT_EQ(read_file(other), "the player's own words");
+    EXPECT_EQ(read_file(file), changed_bytes());
+    EXPECT_FALSE(exists(file + ".new"));
+}
+
+TEST_F(SettingsFile, AFileThePlayerCannotWriteIsLeftAsItIsAndTheSaveSaysSo) {
+    write_bytes(file, DEFAULT_BYTES);
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(home.c_str(), 0777), 0); // the folder is writable: only the file is not
+    // Root may write any file, so the save runs as an ordinary user.
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && setuid(65534) != 0)
+                std::exit(2);
+            Settings = CHANGED;
+            cfg_save();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "^ERR: cfg_save: cannot write '" + file + "': Permission denied\n");
+    EXPECT_EQ(read_file(file), DEFAULT_BYTES);
+    EXPECT_EQ(mode_of(file), 0444u);
+    EXPECT_FALSE(exists(file + ".new"));
+}
+
+TEST_F(SettingsFile, AFolderInThePlaceOfTheFileGivesDefaultsAndIsLeftAlone) {
+    ASSERT_EQ(mkdir(file.c_str(), 0700), 0);
+    write_bytes(file + "/inside", "kept");
+    Settings = {};
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    cfg_load();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "loading configuration...\n");
+    const std::string warning = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(warning, "cfg file '" + file + "' cannot be read: Is a directory; using defaults\n");
+    EXPECT_EQ(fields(Settings), (std::array<std::int32_t, 6>{1, 0, 1, 6, 2, 0}));
+    testing::internal::CaptureStderr();
+    cfg_save();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("ERR: cfg_save: cannot write '" + file + "': ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(read_file(file + "/inside"), "kept");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home),
+                            std::filesystem::directory_iterator{}),
+              1);
 }
