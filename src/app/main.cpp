@@ -19,10 +19,9 @@ int main() {
     shell_start(&game);
     shell_menu_loop(&game);
     shell_stop(&game);
-    // Hand the console back to its launcher; where there is none, just end.
-    if (chdir(LAUNCHER_DIR) != 0) {
-        // no launcher directory: the replacement below fails as well
-    }
+    // Hand the console back to its launcher; where there is none, just end. A
+    // failed change of directory is ignored: the replacement is tried anyway.
+    [[maybe_unused]] const bool in_launcher_dir = chdir(LAUNCHER_DIR) == 0;
     execl(LAUNCHER, LAUNCHER, static_cast<char *>(nullptr));
     return 0;
 }

@@ -14,31 +14,27 @@ namespace {
 constexpr int SHADOW_OFF = 8;
 constexpr int SHADOW_ALPHA = 128;
 constexpr int BACK_FRAME_X = 32; // the card back lies right of the face frame in button.bmp
-constexpr int PANEL_W = 120;
+constexpr int PANEL_W = 120;     // each of the score panel's two corners
 constexpr int PANEL_H = 25;
+// The panel's texts end one pixel left of the screen's right edge; "Pairs
+// left:" hangs from its top row, "Tries:" and "Time:" stand on their rows.
+constexpr int PANEL_TEXT_INSET = 1;
+constexpr int PAIRS_TOP = 6;
+constexpr int TRIES_BOTTOM = 4; // above the screen's bottom edge
+constexpr int TIME_BOTTOM = 12; // above the screen's bottom edge
 constexpr std::size_t TEXT_SIZE = 64;
 constexpr std::size_t TIME_SIZE = 32;
 constexpr std::size_t NAME_SIZE = 16;
 
-SDL_Rect rect(int x, int y, int w, int h) {
-    return {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
-            static_cast<Uint16>(h)};
-}
-
 // Copies an area of the backdrop to the same place on the screen.
 void restore(const Game *game, int x, int y, int w, int h) {
-    src_surf = game->back;
-    src_rect = rect(x, y, w, h);
-    dst_surf = sdl_screen;
-    dst_rect = rect(x, y, w, h);
+    ssur_set_blit(game->back, x, y, w, h, sdl_screen, x, y);
     ssur_blit();
 }
 
-void blit_to_screen(SDL_Surface *source, SDL_Rect from, int x, int y) {
-    src_surf = source;
-    src_rect = from;
-    dst_surf = sdl_screen;
-    dst_rect = rect(x, y, from.w, from.h);
+// The w x h area at (sx, sy) of source onto the screen at (x, y).
+void blit_to_screen(SDL_Surface *source, int sx, int sy, int w, int h, int x, int y) {
+    ssur_set_blit(source, sx, sy, w, h, sdl_screen, x, y);
     ssur_blit();
 }
 
@@ -56,7 +52,7 @@ void key_by_first_pixel(SDL_Surface *picture) {
 SDL_Surface *make_shadow() {
     SDL_Surface *shadow = ssur_create(GAME_CARD, GAME_CARD, 0);
     dst_surf = shadow;
-    dst_rect = rect(0, 0, shadow->w, shadow->h);
+    dst_rect = {0, 0, GAME_CARD, GAME_CARD};
     ssur_fill(0x000000);
     SDL_SetColorKey(shadow, 0, 0);
     return shadow;
@@ -101,9 +97,9 @@ void free_surface(SDL_Surface *&surface) {
 }
 
 void draw_face(const Game *game, int x, int y, int value) {
-    blit_to_screen(game->button, rect(0, 0, GAME_CARD, GAME_CARD), x, y);
+    blit_to_screen(game->button, 0, 0, GAME_CARD, GAME_CARD, x, y);
     SDL_Surface *picture = game->images[value];
-    blit_to_screen(picture, rect(0, 0, picture->w, picture->h), x + ((GAME_CARD - picture->w) >> 1),
+    blit_to_screen(picture, 0, 0, picture->w, picture->h, x + ((GAME_CARD - picture->w) >> 1),
                    y + ((GAME_CARD - picture->h) >> 1));
 }
 
@@ -111,7 +107,7 @@ void write_text(BmpFont *font, std::int32_t align, int x, int y, const char *for
     char text[TEXT_SIZE];
     std::snprintf(text, sizeof text, format, value);
     font->align = align;
-    sfnt_write(font, sdl_screen, x, y, text, 255);
+    sfnt_write(font, sdl_screen, x, y, text, SDL_ALPHA_OPAQUE);
 }
 
 } // namespace
@@ -125,7 +121,8 @@ void game_load(Game *game) {
     game->shadow = make_shadow();
     game->shadow_off = SHADOW_OFF;
     load_images(game);
-    game->font = sfnt_load_fixed("stan_font.bmp", 32, 96, 8);
+    game->font =
+        sfnt_load_fixed("stan_font.bmp", SFNT_STRIP_FIRST, SFNT_STRIP_COUNT, SFNT_SMALL_WIDTH);
 }
 
 void game_free(Game *game) {
@@ -152,15 +149,13 @@ void game_draw_card(Game *game, int col, int row, int face) {
     const std::int32_t value = game->cards[col + row * game->cols];
     if (value == CARD_REMOVED)
         return;
-    src_surf = game->shadow;
-    src_rect = rect(0, 0, GAME_CARD, GAME_CARD);
-    dst_surf = sdl_screen;
-    dst_rect = rect(x + game->shadow_off, y + game->shadow_off, GAME_CARD, GAME_CARD);
+    ssur_set_blit(game->shadow, 0, 0, GAME_CARD, GAME_CARD, sdl_screen, x + game->shadow_off,
+                  y + game->shadow_off);
     ssur_alpha_blit(SHADOW_ALPHA);
     if (face == GAME_FACE_UP)
         draw_face(game, x, y, value);
     else
-        blit_to_screen(game->button, rect(BACK_FRAME_X, 0, GAME_CARD, GAME_CARD), x, y);
+        blit_to_screen(game->button, BACK_FRAME_X, 0, GAME_CARD, GAME_CARD, x, y);
 }
 
 void game_draw_cards(Game *game, int face) {
@@ -182,13 +177,16 @@ void game_draw_score(Game *game) {
     const int h = sdl_screen->h;
     restore(game, w - PANEL_W, 0, PANEL_W, PANEL_H);
     restore(game, w - PANEL_W, h - PANEL_H, PANEL_W, PANEL_H);
-    write_text(game->font, SFNT_RIGHT | SFNT_TOP, w - 1, 6, "Pairs left: %i", game->pairs_left);
-    write_text(game->font, SFNT_RIGHT | SFNT_BOTTOM, w - 1, h - 4, "Tries: %i", game->tries);
+    const int right = w - PANEL_TEXT_INSET;
+    write_text(game->font, SFNT_RIGHT | SFNT_TOP, right, PAIRS_TOP, "Pairs left: %i",
+               game->pairs_left);
+    write_text(game->font, SFNT_RIGHT | SFNT_BOTTOM, right, h - TRIES_BOTTOM, "Tries: %i",
+               game->tries);
     char time[TIME_SIZE];
     game_time_text(game->time_ms, time, sizeof time);
     char text[TEXT_SIZE];
     std::snprintf(text, sizeof text, "Time: %s", time);
-    sfnt_write(game->font, sdl_screen, w - 1, h - 12, text, 255);
+    sfnt_write(game->font, sdl_screen, right, h - TIME_BOTTOM, text, SDL_ALPHA_OPAQUE);
     sdl_add_rect(w - PANEL_W, 0, PANEL_W, PANEL_H);
     sdl_add_rect(w - PANEL_W, h - PANEL_H, PANEL_W, PANEL_H);
 }

@@ -32,7 +32,9 @@ struct Game {
     BmpFont *font; // owned (game_free, sfnt_free): score panel and win message
     std::int32_t cols;
     std::int32_t rows;
-    std::int32_t *cards; // owned (freed by the next game_deal): cell (c, r) is entry c + r * cols
+    // owned: released by the next game_deal, the last board's by the shell at
+    // shutdown (shell_stop); cell (c, r) is entry c + r * cols
+    std::int32_t *cards;
     std::int32_t board_x;
     std::int32_t board_y;
     std::int32_t state;

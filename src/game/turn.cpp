@@ -91,7 +91,8 @@ void show_win_message(Game *game) {
     game->font->align = SFNT_HCENTER | SFNT_TOP;
     const int cx = sdl_screen->w >> 1;
     for (int i = 0; i < layout.count; ++i)
-        sfnt_write(game->font, sdl_screen, cx, layout.rows[i].y, layout.rows[i].text.data(), 255);
+        sfnt_write(game->font, sdl_screen, cx, layout.rows[i].y, layout.rows[i].text.data(),
+                   SDL_ALPHA_OPAQUE);
     sdl_update_rect(0, 0, 0, 0);
 }
 
@@ -182,8 +183,9 @@ GameInput game_input(Game *game, const SDL_Event &event) {
         input.restart = event.key.keysym.sym == RESTART_KEY;
         break;
     case SDL_QUIT:
-        // Dropped by the first design of this loop; but closing the window or
-        // Ctrl-C must end the program during play as well, not only in the menu.
+        // Deliberately not dropped like the other events this loop does not
+        // use: closing the window or Ctrl-C must end the program during play
+        // as well, not only in the menu.
         input.quit = true;
         break;
     default:

@@ -47,9 +47,8 @@ class ShellRun : public ::testing::Test {
         startup_output = testing::internal::GetCapturedStdout();
     }
 
-    void play(const std::vector<SDL_Event> &events) {
-        for (SDL_Event event : events)
-            ASSERT_EQ(SDL_PushEvent(&event), 0);
+    void play(std::initializer_list<SDL_Event> events) {
+        push_events(events);
         shell_menu_loop(&game);
     }
 
@@ -155,6 +154,16 @@ TEST_F(ShellRun, QuitDuringAGameShutsDownInOrderWithSettingsSaved) {
     EXPECT_EQ(game.cols, 4);
     stop();
     EXPECT_EQ(saved(), (std::array<std::int32_t, 6>{0, 1, 1, 6, 0, 0}));
+}
+
+TEST_F(ShellRun, WithDimOnEveryChangeOfSceneFadesInNineFramesOfTwentyMilliseconds) {
+    write_settings({1, 0, 1, 6, 0, 0});
+    start();
+    EXPECT_EQ(test_clock_pauses_of(SDL_FADE_PAUSE_MS), 9); // the title fades in
+    play({key_up(SDLK_RETURN), joy_select(), key_up(SDLK_ESCAPE)});
+    // Out of the menu, into the board, out of the game, into the menu again.
+    EXPECT_EQ(test_clock_pauses_of(SDL_FADE_PAUSE_MS), 9 + 4 * 9);
+    stop();
 }
 
 TEST_F(ShellRun, SelectInTheMenuEndsTheProgram) {

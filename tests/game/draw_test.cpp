@@ -74,8 +74,8 @@ class GameCardTest : public GameTest {
     }
 };
 
-TEST_F(GameCardTest, FaceOneShowsThePictureOnTheFrameWithAHalfShadow) {
-    game_draw_card(&game, 1, 2, 1);
+TEST_F(GameCardTest, FaceUpShowsThePictureOnTheFrameWithAHalfShadow) {
+    game_draw_card(&game, 1, 2, GAME_FACE_UP);
     expect_queued_cell(1, 2);
     EXPECT_TRUE(shows_face(1, 2));
     // Bottom-right corner of the cell lies in the shadow only: half-darkened backdrop.
@@ -88,8 +88,8 @@ TEST_F(GameCardTest, FaceOneShowsThePictureOnTheFrameWithAHalfShadow) {
 }
 
 TEST_F(GameCardTest, AnyOtherFaceShowsTheBack) {
-    for (int face : {0, 2, -1}) {
-        game_draw_card(&game, 0, 0, 1);
+    for (int face : {GAME_FACE_DOWN, 2, -1}) {
+        game_draw_card(&game, 0, 0, GAME_FACE_UP);
         sdl_rect_count = 0;
         game_draw_card(&game, 0, 0, face);
         expect_queued_cell(0, 0);
@@ -100,7 +100,7 @@ TEST_F(GameCardTest, AnyOtherFaceShowsTheBack) {
 
 TEST_F(GameCardTest, ARemovedCellShowsOnlyTheBackdrop) {
     card(3, 1) = CARD_REMOVED;
-    for (int face : {0, 1}) {
+    for (int face : {GAME_FACE_DOWN, GAME_FACE_UP}) {
         game_draw_card(&game, 3, 1, face);
         expect_queued_cell(3, 1);
         EXPECT_TRUE(shows_background(3, 1));
@@ -120,7 +120,7 @@ TEST_F(GameCardTest, CentresSmallPicturesWithTheOddPixelRightAndBelow) {
         dst_rect = {0, 0, static_cast<Uint16>(c.w), static_cast<Uint16>(c.h)};
         ssur_fill(0xFF00FF);
         game.images[card(0, 0)] = small;
-        game_draw_card(&game, 0, 0, 1);
+        game_draw_card(&game, 0, 0, GAME_FACE_UP);
         const Uint32 magenta = pixel_value(small, 0, 0);
         const int x = cell_x(0), y = cell_y(0);
         EXPECT_EQ(pixel_value(sdl_screen, x + c.dx, y + c.dy), magenta);
@@ -135,7 +135,7 @@ TEST_F(GameCardTest, CentresSmallPicturesWithTheOddPixelRightAndBelow) {
 }
 
 TEST_F(GameCardTest, DrawCardsTurnsTheWholeBoardAndShowsIt) {
-    game_draw_cards(&game, 1);
+    game_draw_cards(&game, GAME_FACE_UP);
     EXPECT_EQ(sdl_rect_count, 0);
     for (int col = 0; col < 4; ++col)
         for (int row = 0; row < 4; ++row)
