@@ -239,6 +239,14 @@ class XServer:
         kill_group(self.process, signal.SIGTERM)
 
 
+def fullscreen_view():
+    """(scale, left, top): where fullscreen play shows the game's picture on
+    the X screen. SDL 1.2 centres it as it is; SDL 2 (under the compatibility
+    library) scales it up to fill the screen, keeping its shape."""
+    scale = min(X_SCREEN_W // SCREEN_W, X_SCREEN_H // SCREEN_H) if SDL_DIR else 1
+    return scale, (X_SCREEN_W - SCREEN_W * scale) // 2, (X_SCREEN_H - SCREEN_H * scale) // 2
+
+
 def kill_group(process, first_signal=signal.SIGKILL):
     for sig in (first_signal, signal.SIGKILL):
         if process.poll() is not None:
@@ -259,7 +267,7 @@ class Kolumo:
     that is also its working directory (with kolumo/gfx linked in). A test of
     an installed game names its own command and working directory instead."""
 
-    def __init__(self, test, settings=None, home=None, missing=None, command=None, cwd=None):
+    def __init__(self, test, settings=None, home=None, missing=None, command=None, cwd=None, window_manager=False):
         self.test = test
         if home is None:
             home = tempfile.mkdtemp(prefix="kolumo-e2e-")
@@ -275,9 +283,13 @@ class Kolumo:
         self.env = {k: v for k, v in os.environ.items() if not k.startswith("SDL_")}
         self.env.update(DISPLAY=self.xserver.display, HOME=home)
         self.park_pointer()  # before the window opens, so it never sees the pointer
+        if window_manager:
+            self.start_window_manager()
         game_env = dict(self.env)
         if SDL_DIR:
             game_env["LD_LIBRARY_PATH"] = os.pathsep.join(filter(None, [SDL_DIR, os.environ.get("LD_LIBRARY_PATH")]))
+            # Scaled up for fullscreen play, the picture keeps its pixels to be read.
+            game_env["SDL12COMPAT_SCALE_METHOD"] = "nearest"
         self.stdout_path = os.path.join(home, "stdout.txt")
         self.stderr_path = os.path.join(home, "stderr.txt")
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
@@ -286,6 +298,17 @@ class Kolumo:
             )
         test.addCleanup(kill_group, self.process)
         self.window = None
+
+    def start_window_manager(self):
+        """A window manager on the X server: SDL 2 leaves fullscreen to it."""
+        wm = subprocess.Popen(
+            ["evilwm", "--bw", "0", "--fn", "fixed"],
+            env=self.env,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+            start_new_session=True,
+        )
+        self.test.addCleanup(kill_group, wm)
 
     @property
     def cfg_path(self):
@@ -329,8 +352,8 @@ class Kolumo:
         ).stdout
 
     def screenshot(self, whole_screen=False):
-        """The window's picture; with whole_screen, the 320 x 240 middle of the
-        X screen, where SDL centres a fullscreen picture."""
+        """The window's picture; with whole_screen, the game's picture as
+        fullscreen play shows it on the X screen (see fullscreen_view)."""
         ppm = subprocess.run(
             ["convert", "xwd:-", "ppm:-"],
             input=self.xwd(whole_screen),
@@ -340,8 +363,9 @@ class Kolumo:
         )
         shot = Image.from_ppm(ppm.stdout)
         if whole_screen:
-            x, y = (shot.width - SCREEN_W) // 2, (shot.height - SCREEN_H) // 2
-            shot = Image(SCREEN_W, SCREEN_H, [list(row) for row in shot.crop(x, y, SCREEN_W, SCREEN_H)])
+            scale, left, top = fullscreen_view()
+            rows = [[shot.px(left + x * scale, top + y * scale) for x in range(SCREEN_W)] for y in range(SCREEN_H)]
+            shot = Image(SCREEN_W, SCREEN_H, rows)
         return shot
 
     def save_screenshot(self, path):
@@ -389,7 +413,8 @@ class Kolumo:
         """Moves the pointer to (x, y) in the window, or in the picture that
         fullscreen play centres on the X screen."""
         if whole_screen:
-            self.xdotool("mousemove", x + (X_SCREEN_W - SCREEN_W) // 2, y + (X_SCREEN_H - SCREEN_H) // 2)
+            scale, left, top = fullscreen_view()
+            self.xdotool("mousemove", left + x * scale + scale // 2, top + y * scale + scale // 2)
         else:
             self.xdotool("mousemove", "--window", self.window, x, y)
 

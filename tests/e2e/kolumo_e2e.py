@@ -20,6 +20,7 @@ from harness import (
     MENU_X,
     SCREEN_H,
     SCREEN_W,
+    SDL_DIR,
     SMALL_GLYPH_W,
     Kolumo,
     Player,
@@ -224,7 +225,7 @@ class Reveal(E2E):
 class Fullscreen(E2E):
     def test_a_game_with_fullscreen_on_fills_the_screen_and_plays(self):
         board = BOARDS[0]
-        game = self.start(settings=settings_bytes(fullscreen=1, dim=1, board_size=0))
+        game = self.start(settings=settings_bytes(fullscreen=1, dim=1, board_size=0), window_manager=bool(SDL_DIR))
         s = screen()
         self.wait_menu(game)
         game.key("Return")
