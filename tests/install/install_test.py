@@ -173,10 +173,13 @@ class Installed(unittest.TestCase):
         self.assertIn("memory card game", description)
 
     def test_the_icon_is_a_png_of_its_folders_size_with_a_clear_ground(self):
-        width, height, depth, colour_type = png_header(
-            self.path("share/icons/hicolor/%dx%d/apps/%s.png" % (ICON_SIZE, ICON_SIZE, APP_ID))
-        )
-        self.assertEqual((width, height, depth, colour_type), (ICON_SIZE, ICON_SIZE, 8, 6))  # 6: RGBA
+        icon = self.path("share/icons/hicolor/%dx%d/apps/%s.png" % (ICON_SIZE, ICON_SIZE, APP_ID))
+        self.assertEqual(png_header(icon), (ICON_SIZE, ICON_SIZE, 8, 6))  # 6: RGBA
+        # opacity at the corners (clear) and on the two cards (opaque)
+        points = [(0, 0), (ICON_SIZE - 1, 0), (0, ICON_SIZE - 1), (ICON_SIZE - 1, ICON_SIZE - 1), (16, 16), (44, 44)]
+        query = " ".join("%%[fx:p{%d,%d}]" % point for point in points)
+        alpha = run("convert", icon, "-alpha", "extract", "-format", query, "info:").stdout.split()
+        self.assertEqual(alpha, ["0", "0", "0", "0", "1", "1"])
 
     def test_the_manual_renders_cleanly_with_the_controls_and_the_files_read(self):
         page = self.path("share/man/man6/kolumo.6")
