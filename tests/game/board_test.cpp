@@ -201,7 +201,14 @@ TEST_F(GameDealTest, RefusesBadSizesWithTheMessageAndReleasesTheOldTable) {
 
 TEST_F(GameDealTest, WithDimOnFadesInAndEndsOnTheBoard) {
     Settings.dim = 1;
+    std::vector<Uint32> backdrop_frames; // a pixel between the cards, at each fade frame
+    test_clock.on_pause = [&] { backdrop_frames.push_back(pixel_value(sdl_screen, 2, 120)); };
     ASSERT_EQ(game_deal(&game, 4, 4), 1);
+    EXPECT_EQ(test_clock.pauses, std::vector<Uint32>(9, SDL_FADE_PAUSE_MS));
+    ASSERT_EQ(backdrop_frames.size(), 9u);
+    EXPECT_EQ(backdrop_frames.front(), 0u); // from black
+    EXPECT_NE(backdrop_frames.back(), 0u);
+    EXPECT_EQ(pixel_value(sdl_screen, 2, 120), pixel_value(game.back, 2, 120));
     EXPECT_TRUE(shows_back(0, 0));
     EXPECT_TRUE(shows_back(3, 3));
 }

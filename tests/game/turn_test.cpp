@@ -296,8 +296,12 @@ class GameTurnTest : public GameTest {
     }
 };
 
+namespace {
+
 // What a cell shows when the run is over.
 enum class Shows { Back, Face, Background };
+
+} // namespace
 
 TEST_F(GameTurnTest, PlaysTheScriptedEventsOneAFrame) {
     struct Case {
