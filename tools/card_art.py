@@ -158,10 +158,10 @@ def drop(u, v):
 
 
 def sun(u, v):
-    r = math.hypot(u, v)
+    r = rounded(math.hypot(u, v))
     if r <= 0.52:
         return True
-    angle = math.degrees(math.atan2(v, u)) % 45.0
+    angle = rounded(math.degrees(math.atan2(v, u))) % 45.0
     return 0.64 <= r <= 0.98 and (angle <= 11.0 or angle >= 34.0)
 
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Makes every picture the game loads (kolumo/gfx) from code and from the
 misc-fixed bitmap fonts of Debian's xfonts-base, and the desktop icon
-(packaging/); same bytes on every run.
+(packaging/); same bytes on every run. The committed pictures were made from
+xfonts-base 1:1.0.5+nmu1 (`dpkg-query -W xfonts-base`).
 
-usage: python3 tools/make_gfx.py [--out DIR] [--icon FILE] [--check]
+usage: python3 tools/make_gfx.py [--fonts DIR] [--out DIR] [--icon FILE] [--check]
 """
 
 import argparse
@@ -20,7 +21,8 @@ from scene_art import make_back, make_title
 REPO_ROOT = Path(__file__).resolve().parent.parent
 DEFAULT_OUT = REPO_ROOT / "kolumo" / "gfx"
 DEFAULT_ICON = REPO_ROOT / "packaging" / "org.kolumo.kolumo.png"
-FONT_DIR = Path("/usr/share/fonts/X11/misc")
+FONT_DIR = Path("/usr/share/fonts/X11/misc")  # where xfonts-base puts them
+FONT_PACKAGE = "xfonts-base 1:1.0.5+nmu1"  # the glyphs of the committed pictures
 SMALL_FONT = "5x8.pcf.gz"
 MENU_FONT = "6x12.pcf.gz"
 LOGO_FONT = "7x13B.pcf.gz"
@@ -42,15 +44,16 @@ YELLOW_TOP, YELLOW_BOTTOM = (255, 238, 124), (238, 176, 34)
 WHITE_TOP, WHITE_BOTTOM = (255, 255, 255), (206, 214, 234)
 
 LICENCE_NAME = "LICENSE-fonts.txt"
-LICENCE_TEXT = """\
+LICENCE_TEXT = f"""\
 Fonts in this directory
 =======================
 
 f_yellow.bmp, f_white.bmp and stan_font.bmp hold the glyphs of the X11
 misc-fixed fonts 6x12 and 5x8, and the title's lettering in title.bmp is drawn
 from the misc-fixed font 7x13B, as packaged by Debian in xfonts-base
-(upstream font-misc-misc). Debian's copyright file
-(/usr/share/doc/xfonts-base/copyright) states for font-misc-misc:
+(upstream font-misc-misc); they were made from {FONT_PACKAGE}.
+Debian's copyright file (/usr/share/doc/xfonts-base/copyright) states for
+font-misc-misc:
 
     font-misc-misc/COPYING:
         "Public domain font.  Share and enjoy."
@@ -131,7 +134,11 @@ def check(files):
         write_all(fresh, files)
         name = first_difference(fresh, DEFAULT_OUT, files)
     if name is not None:
-        print(f"make_gfx: {DEFAULT_OUT / name} differs from a fresh generation", file=sys.stderr)
+        print(
+            f"make_gfx: {DEFAULT_OUT / name} differs from a fresh generation"
+            f" (the committed pictures were made from the fonts of {FONT_PACKAGE})",
+            file=sys.stderr,
+        )
         return 1
     return 0
 
@@ -144,7 +151,13 @@ def check_icon(icon):
 
 
 def main(argv):
-    parser = argparse.ArgumentParser(description="Make the game's pictures and font strips.")
+    parser = argparse.ArgumentParser(
+        description="Make the game's pictures and font strips.",
+        epilog=f"The committed pictures were made from the fonts of {FONT_PACKAGE}.",
+    )
+    parser.add_argument(
+        "--fonts", type=Path, default=FONT_DIR, help="folder of the misc-fixed PCF fonts (default: %(default)s)"
+    )
     parser.add_argument("--out", type=Path, default=DEFAULT_OUT, help="output directory")
     parser.add_argument("--icon", type=Path, default=DEFAULT_ICON, help="output file of the desktop icon")
     parser.add_argument(
@@ -152,7 +165,7 @@ def main(argv):
     )
     args = parser.parse_args(argv)
     try:
-        files = build_pictures(FONT_DIR)
+        files = build_pictures(args.fonts)
     except (OSError, PcfError) as error:
         print(f"make_gfx: cannot read the fonts: {error}", file=sys.stderr)
         return 1
