@@ -309,6 +309,12 @@ class Kolumo:
             start_new_session=True,
         )
         self.test.addCleanup(kill_group, wm)
+        wait_for(self.window_manager_runs, COMMAND_TIMEOUT, what="evilwm on " + self.xserver.display)
+
+    def window_manager_runs(self):
+        """Whether a window manager has announced itself (the desktops it keeps)."""
+        probe = subprocess.run(["xdotool", "get_num_desktops"], env=self.env, capture_output=True, timeout=COMMAND_TIMEOUT)
+        return probe.returncode == 0
 
     @property
     def cfg_path(self):
