@@ -26,7 +26,8 @@ BmpFont *new_font(const char *name) {
         std::fprintf(stderr, "ERR: sfnt_load: not enough memory\n");
         std::exit(1);
     }
-    font->surf = ssur_load(name, 0);
+    // Optional, so that the record is freed before the program ends on ssur_load's message.
+    font->surf = ssur_load(name, SSUR_OPTIONAL);
     if (!font->surf) {
         delete font;
         std::exit(1);
