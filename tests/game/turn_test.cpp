@@ -23,8 +23,11 @@ int eight_per_char(const void *, const char *text) {
 
 std::string joined(const GameRows &rows) {
     std::string text;
-    for (int i = 0; i < rows.count; ++i)
-        text += (i ? " " : "") + std::string(rows.text[i].data());
+    for (int i = 0; i < rows.count; ++i) {
+        if (i > 0)
+            text += ' ';
+        text += rows.text[i].data();
+    }
     return text;
 }
 
@@ -61,10 +64,15 @@ TEST(GameWinLayout, KeepsTheTextsInOrderBelowTheirPlacesWithoutOverlap) {
         GameWinLayout layout;
         game_win_layout(eight_per_char, nullptr, 320, 240, font_h, &layout);
         std::string all, expected;
-        for (const char *text : GAME_WIN_TEXTS)
-            expected += std::string(expected.empty() ? "" : " ") + text;
+        for (const char *text : GAME_WIN_TEXTS) {
+            if (!expected.empty())
+                expected += ' ';
+            expected += text;
+        }
         for (int i = 0; i < layout.count; ++i) {
-            all += (i ? " " : "") + std::string(layout.rows[i].text.data());
+            if (i > 0)
+                all += ' ';
+            all += layout.rows[i].text.data();
             EXPECT_LE(eight_per_char(nullptr, layout.rows[i].text.data()), 320);
             if (i > 0) {
                 EXPECT_GE(layout.rows[i].y - layout.rows[i - 1].y, font_h + 2);
