@@ -246,7 +246,9 @@ void game_run(Game *game) {
         sdl_refresh();
         if (input.restart) {
             deal_again(game);
-        } else if (game->state == TURN_WON) {
+        } else if (game->state == TURN_WON && !quit_requested) {
+            // A quit in the frame that clears the board ends the run at the
+            // next frame's top; a message waiting for a key would hold it up.
             show_win_message(game);
             sdl_wait_key();
             deal_again(game);

@@ -515,3 +515,39 @@ TEST_F(GameTurnTest, ClearingTheBoardShowsTheWinMessageAndDealsAgainAfterAReleas
         for (int row = 0; row < 4; ++row)
             EXPECT_TRUE(shows_back(col, row)) << col << "," << row;
 }
+
+TEST_F(GameTurnTest, AQuitInTheFrameThatClearsTheBoardEndsTheRunWithoutMessageOrNewDeal) {
+    Settings.reveal = REVEAL_UNTIL_KEY; // a new deal would wait for a release again
+    std::vector<TimedEvent> script;
+    for (int value = 0; value < 7; ++value)
+        for (const SDL_Event &event : {click(cell_of(value)), click(cell_of(value, true)),
+                                       button_up(SDL_BUTTON_RIGHT, 0, 0)})
+            script.push_back({0, event});
+    script.push_back({0, click(cell_of(7))});
+    script.push_back({0, click(cell_of(7, true))});
+    // The last pair's pause runs out in the frame after the pause that leaves
+    // at most one frame's milliseconds of it: the quit arrives for that frame.
+    std::size_t quit_at = 0;
+    test_clock.on_pause = [&] {
+        if (quit_at == 0 && game.state == TURN_TWO_SHOWN && game.pairs_left == 1 &&
+            game.wait_ms <= static_cast<std::int32_t>(TIMER_FRAME_PAUSE_MS)) {
+            push_events({quit_event()});
+            quit_at = test_clock.pauses.size();
+        }
+    };
+    test_clock_feed(std::move(script), 20000);
+    game_run(&game);
+    ASSERT_GT(quit_at, 0u);
+    EXPECT_EQ(quit_requested, 1);
+    EXPECT_EQ(game.pairs_left, 0); // not dealt again
+    EXPECT_EQ(game.tries, 8);
+    // Only the quit frame's own pause followed: no key wait, no reveal.
+    EXPECT_EQ(test_clock.pauses.size(), quit_at + 1);
+    EXPECT_EQ(test_clock.pauses.back(), TIMER_FRAME_PAUSE_MS);
+    // The cleared board, and no text over it.
+    for (int y = game.board_y; y < game.board_y + 4 * GAME_CELL; ++y)
+        for (int x = 0; x < sdl_screen->w; ++x)
+            ASSERT_EQ(pixel_value(sdl_screen, x, y), pixel_value(game.back, x, y)) << x << "," << y;
+    SDL_Event left;
+    EXPECT_EQ(SDL_PollEvent(&left), 0);
+}
