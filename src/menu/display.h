@@ -1,6 +1,6 @@
 // Puts the menu manager's state on the screen: the background with a fade
-// from black, and every frame the labels erased, their highlights advanced and
-// drawn again, each change queued for sdl_refresh.
+// from black, and every frame the labels' highlights advanced and the labels
+// that look different drawn again, each change queued for sdl_refresh.
 #pragma once
 
 #include "menu/menu.h"
@@ -8,7 +8,13 @@
 // Paints the background (and logo) and shows it; flag != 0 sets the video mode first.
 void MM_Shw(int flag);
 
+// Marks the labels of menu to leave the screen: the next MM_Drw takes off
+// those it does not draw again as they are.
 void MM_Hid(Menu *menu);
+
+// Takes the labels that MM_Hid marked off the screen at once, for a scene
+// that leaves the menu from the screen as it is (a fade out takes it along).
+void MM_Off();
 
 // The highlight level after ms milliseconds of fading at speed, capped at ME_LEVEL_NONE.
 float MM_FadeLevel(float level, float speed, int ms);
@@ -17,4 +23,6 @@ float MM_FadeLevel(float level, float speed, int ms);
 int MM_HighlightAlpha(float level);
 
 void MM_Upd(Menu *menu, int ms);
+// Formats, draws and queues the labels of menu that changed since they were
+// drawn, and takes off those of a menu that MM_Hid marked and this is not.
 void MM_Drw(Menu *menu);

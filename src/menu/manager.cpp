@@ -217,4 +217,5 @@ void MM_Trm() {
     if (menu_manager.hfont)
         sfnt_free(menu_manager.hfont);
     dl_clear(&menu_manager.menus);
+    menu_manager.hidden = nullptr;
 }

@@ -112,10 +112,56 @@ TEST_F(MenuDisplayTest, DrawQueuesEveryLabelButSeparators) {
     ASSERT_EQ(sdl_rect_count, 3);
     EXPECT_EQ(sdl_rects[0].x, aa->rect.x);
     EXPECT_EQ(sdl_rects[0].w, 8);
+}
+
+// The screen already shows what an unchanged frame would draw: nothing is
+// queued, so nothing reaches the display; a changed label is queued once.
+TEST_F(MenuDisplayTest, OnlyLabelsThatChangedAreQueued) {
+    frame(1);
     MM_Hid(menu);
-    EXPECT_EQ(sdl_rect_count, 6);
+    MM_Drw(menu);
+    EXPECT_EQ(sdl_rect_count, 0);
+    EXPECT_EQ(seen(aa), WHITE);
+    EXPECT_EQ(seen(bb), YELLOW);
+
+    key(SDLK_DOWN);
+    MM_Hid(menu);
+    MM_Upd(menu, 10);
+    MM_Drw(menu);
+    ASSERT_EQ(sdl_rect_count, 2); // the old and the new current entry
+    EXPECT_EQ(sdl_rects[0].y, aa->rect.y);
+    EXPECT_EQ(sdl_rects[1].y, bb->rect.y);
+    sdl_refresh();
+    frame(1000); // the fade ends: aa once more, then it rests
+    EXPECT_EQ(seen(aa), YELLOW);
+    MM_Hid(menu);
+    MM_Drw(menu);
+    EXPECT_EQ(sdl_rect_count, 0);
+}
+
+TEST_F(MenuDisplayTest, HiddenMenuLeavesTheScreenWhenAnotherIsDrawn) {
+    Menu *other = M_Crt();
+    MM_Add(other);
+    M_Add(other, ME_CrtLbl(""));
+    frame(1);
+    MM_Hid(menu);
+    MM_Drw(other);
+    EXPECT_EQ(sdl_rect_count, 3);
     EXPECT_EQ(seen(aa), BLUE);
+    EXPECT_EQ(seen(bb), BLUE);
     EXPECT_EQ(seen(cc), BLUE);
+}
+
+TEST_F(MenuDisplayTest, OffTakesTheHiddenLabelsAwayAtOnce) {
+    frame(1);
+    MM_Hid(menu);
+    EXPECT_EQ(seen(aa), WHITE); // only marked
+    MM_Off();
+    EXPECT_EQ(seen(aa), BLUE);
+    EXPECT_EQ(seen(bb), BLUE);
+    MM_Drw(menu);
+    EXPECT_EQ(seen(aa), WHITE);
+    EXPECT_EQ(seen(bb), YELLOW);
 }
 
 TEST_F(MenuDisplayTest, LostSelectionFadesOut) {
@@ -271,7 +317,10 @@ TEST_F(MenuPictureFontTest, ErasingLabelsLeavesNoInkOfEitherFont) {
             inked += pixel_rgb(sdl_screen, x, y) != BLUE;
     EXPECT_GT(inked, 0);
 
+    Menu *empty = M_Crt();
+    MM_Add(empty);
     MM_Hid(menu);
+    MM_Drw(empty);
     for (int y = 0; y < sdl_screen->h; ++y)
         for (int x = 0; x < sdl_screen->w; ++x)
             ASSERT_EQ(pixel_rgb(sdl_screen, x, y), BLUE) << x << "," << y;

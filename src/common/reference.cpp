@@ -1,0 +1,3 @@
+#include "common/reference.h"
+
+bool reference_drawing = false;

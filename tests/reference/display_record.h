@@ -1,0 +1,24 @@
+// What the display shows: a copy of the screen's pixels as the program last
+// pushed them (SDL_UpdateRect, SDL_UpdateRects; a new video mode shows
+// black), kept by wrapping SDL's calls (-Wl,--wrap), with the pixels pushed.
+#pragma once
+
+#include <SDL/SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+struct DisplayRecord {
+    bool on = false;
+    int w = 0, h = 0;
+    std::vector<std::uint16_t> shown; // w x h pixels of the 16-bit screen
+    std::uint64_t pixels_pushed = 0;
+};
+
+extern DisplayRecord display_record;
+
+void display_record_start();
+void display_record_stop();
+
+// The screen's pixels as one row after another, without the rows' padding.
+std::vector<std::uint16_t> screen_pixels();
