@@ -111,6 +111,7 @@ int game_deal(Game *game, int cols, int rows) {
     game->board_y = y;
 
     draw_background(game->back);
+    game_score_stale(game);
     sdl_fade_in_if_dim(Settings.dim);
     sdl_update_rect(0, 0, 0, 0);
     game_draw_cards(game, GAME_FACE_DOWN);

@@ -1,5 +1,7 @@
 #include "game/draw.h"
 
+#include "common/reference.h"
+#include "game/reference.h"
 #include "video/blit.h"
 #include "video/pixel.h"
 #include "video/queue.h"
@@ -25,6 +27,7 @@ constexpr int TIME_BOTTOM = 12; // above the screen's bottom edge
 constexpr std::size_t TEXT_SIZE = 64;
 constexpr std::size_t TIME_SIZE = 32;
 constexpr std::size_t NAME_SIZE = 16;
+constexpr std::int32_t MS_PER_SECOND = 1000;
 
 // Copies an area of the backdrop to the same place on the screen.
 void restore(const Game *game, int x, int y, int w, int h) {
@@ -110,7 +113,46 @@ void write_text(BmpFont *font, std::int32_t align, int x, int y, const char *for
     sfnt_write(font, sdl_screen, x, y, text, SDL_ALPHA_OPAQUE);
 }
 
+// A corner whose area a drawing reaches is no longer what the panel drew.
+void mark_corners_under(Game *game, int x, int y, int w, int h) {
+    const int right = sdl_screen->w - PANEL_W;
+    if (x + w <= right)
+        return;
+    if (y < PANEL_H)
+        game->panel.upper = false;
+    if (y + h > sdl_screen->h - PANEL_H)
+        game->panel.lower = false;
+}
+
+void draw_upper_corner(Game *game) {
+    const int w = sdl_screen->w;
+    restore(game, w - PANEL_W, 0, PANEL_W, PANEL_H);
+    write_text(game->font, SFNT_RIGHT | SFNT_TOP, w - PANEL_TEXT_INSET, PAIRS_TOP, "Pairs left: %i",
+               game->pairs_left);
+    sdl_add_rect(w - PANEL_W, 0, PANEL_W, PANEL_H);
+}
+
+void draw_lower_corner(Game *game) {
+    const int w = sdl_screen->w;
+    const int h = sdl_screen->h;
+    restore(game, w - PANEL_W, h - PANEL_H, PANEL_W, PANEL_H);
+    const int right = w - PANEL_TEXT_INSET;
+    write_text(game->font, SFNT_RIGHT | SFNT_BOTTOM, right, h - TRIES_BOTTOM, "Tries: %i",
+               game->tries);
+    char time[TIME_SIZE];
+    game_time_text(game->time_ms, time, sizeof time);
+    char text[TEXT_SIZE];
+    std::snprintf(text, sizeof text, "Time: %s", time);
+    sfnt_write(game->font, sdl_screen, right, h - TIME_BOTTOM, text, SDL_ALPHA_OPAQUE);
+    sdl_add_rect(w - PANEL_W, h - PANEL_H, PANEL_W, PANEL_H);
+}
+
 } // namespace
+
+void game_score_stale(Game *game) {
+    game->panel.upper = false;
+    game->panel.lower = false;
+}
 
 void game_load(Game *game) {
     game->back = ssur_load("back.bmp", 0);
@@ -146,6 +188,7 @@ void game_draw_card(Game *game, int col, int row, int face) {
     const int size = game->shadow_off + GAME_CARD;
     restore(game, x, y, size, size);
     sdl_add_rect(x, y, size, size);
+    mark_corners_under(game, x, y, size, size);
     const std::int32_t value = game->cards[col + row * game->cols];
     if (value == CARD_REMOVED)
         return;
@@ -166,27 +209,29 @@ void game_draw_cards(Game *game, int face) {
 }
 
 void game_time_text(std::int32_t time_ms, char *buf, std::size_t size) {
-    const std::int32_t seconds = time_ms / 1000;
+    const std::int32_t seconds = time_ms / MS_PER_SECOND;
     const std::int32_t minutes = seconds / 60;
     std::snprintf(buf, size, "%i:%02i", static_cast<int>(minutes),
                   static_cast<int>(seconds - 60 * minutes));
 }
 
 void game_draw_score(Game *game) {
-    const int w = sdl_screen->w;
-    const int h = sdl_screen->h;
-    restore(game, w - PANEL_W, 0, PANEL_W, PANEL_H);
-    restore(game, w - PANEL_W, h - PANEL_H, PANEL_W, PANEL_H);
-    const int right = w - PANEL_TEXT_INSET;
-    write_text(game->font, SFNT_RIGHT | SFNT_TOP, right, PAIRS_TOP, "Pairs left: %i",
-               game->pairs_left);
-    write_text(game->font, SFNT_RIGHT | SFNT_BOTTOM, right, h - TRIES_BOTTOM, "Tries: %i",
-               game->tries);
-    char time[TIME_SIZE];
-    game_time_text(game->time_ms, time, sizeof time);
-    char text[TEXT_SIZE];
-    std::snprintf(text, sizeof text, "Time: %s", time);
-    sfnt_write(game->font, sdl_screen, right, h - TIME_BOTTOM, text, SDL_ALPHA_OPAQUE);
-    sdl_add_rect(w - PANEL_W, 0, PANEL_W, PANEL_H);
-    sdl_add_rect(w - PANEL_W, h - PANEL_H, PANEL_W, PANEL_H);
+#ifdef KOLUMO_REFERENCE
+    if (reference_drawing)
+        return game_draw_score_reference(game);
+#endif
+    // The time text changes once a second: most frames leave both corners as they are.
+    GamePanelShown &shown = game->panel;
+    const std::int32_t seconds = game->time_ms / MS_PER_SECOND;
+    if (!shown.upper || shown.pairs_left != game->pairs_left) {
+        draw_upper_corner(game);
+        shown.upper = true;
+        shown.pairs_left = game->pairs_left;
+    }
+    if (!shown.lower || shown.tries != game->tries || shown.seconds != seconds) {
+        draw_lower_corner(game);
+        shown.lower = true;
+        shown.tries = game->tries;
+        shown.seconds = seconds;
+    }
 }

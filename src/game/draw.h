@@ -25,4 +25,10 @@ void game_draw_cards(Game *game, int face);
 // Play time as minutes and two-digit seconds: "0:07", "1:23", "75:02".
 void game_time_text(std::int32_t time_ms, char *buf, std::size_t size);
 
+// Redraws each corner of the score panel whose texts changed, or that a
+// drawing reached since (game_draw_card, game_score_stale), and queues it.
 void game_draw_score(Game *game);
+
+// The screen was drawn over, both corners of the panel included: the next
+// game_draw_score draws them.
+void game_score_stale(Game *game);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 TEST(GameTimeText, ShowsMinutesAndTwoDigitSeconds) {
     struct Case {
@@ -164,6 +165,58 @@ TEST_F(GameDrawTest, ScorePanelRestoresAndQueuesBothCorners) {
     const SDL_Rect time = sfnt_last_rect(game.font);
     EXPECT_EQ(time.x, 320 - 11 * 8 - 1);
     EXPECT_EQ(time.y + time.h, 228);
+}
+
+// The screen already shows an unchanged corner: it is neither drawn nor queued.
+TEST_F(GameDrawTest, ScorePanelQueuesOnlyTheCornersWhoseTextsChanged) {
+    ASSERT_EQ(game_deal(&game, 4, 4), 1);
+    game_draw_score(&game);
+    struct Case {
+        const char *what;
+        std::int32_t pairs_left, tries, time_ms;
+        std::vector<int> corners_y;
+    };
+    const std::array<Case, 5> cases = {{
+        {"nothing changed", 8, 0, 0, {}},
+        {"the same time text", 8, 0, 999, {}},
+        {"the next second", 8, 0, 1000, {215}},
+        {"a try", 8, 1, 1000, {215}},
+        {"a pair and a try", 7, 2, 1000, {0, 215}},
+    }};
+    for (const Case &c : cases) {
+        game.pairs_left = c.pairs_left;
+        game.tries = c.tries;
+        game.time_ms = c.time_ms;
+        sdl_rect_count = 0;
+        game_draw_score(&game);
+        ASSERT_EQ(sdl_rect_count, static_cast<int>(c.corners_y.size())) << c.what;
+        for (std::size_t i = 0; i < c.corners_y.size(); ++i)
+            EXPECT_EQ(sdl_rects[i].y, c.corners_y[i]) << c.what;
+    }
+}
+
+// On a board of five rows the outer cells reach into the corners, which are
+// drawn over them again at the next panel draw.
+TEST_F(GameDrawTest, ACellReachingIntoACornerHasItDrawnAgain) {
+    ASSERT_EQ(game_deal(&game, 8, 5), 1);
+    game_draw_score(&game);
+    struct Case {
+        int col, row;
+        std::vector<int> corners_y;
+    };
+    for (const Case &c :
+         {Case{7, 0, {0}}, Case{7, 4, {215}}, Case{4, 4, {215}}, Case{3, 4, {}}, Case{6, 2, {}}}) {
+        game_draw_card(&game, c.col, c.row, GAME_FACE_UP);
+        sdl_rect_count = 0;
+        game_draw_score(&game);
+        ASSERT_EQ(sdl_rect_count, static_cast<int>(c.corners_y.size())) << c.col << "," << c.row;
+        for (std::size_t i = 0; i < c.corners_y.size(); ++i)
+            EXPECT_EQ(sdl_rects[i].y, c.corners_y[i]);
+    }
+    game_score_stale(&game);
+    sdl_rect_count = 0;
+    game_draw_score(&game);
+    EXPECT_EQ(sdl_rect_count, 2);
 }
 
 TEST_F(GameDrawTest, ScorePanelLeavesNoTraceOfLongerTexts) {
