@@ -84,7 +84,7 @@ bool write_temp(int fd, const std::uint8_t *bytes, std::size_t n, const struct s
 bool save_to(const char *target, const std::uint8_t *bytes, std::size_t n) {
     struct stat old {};
     const bool exists = stat(target, &old) == 0;
-    // rename replaces a file its owner may not write; refuse as opening it would.
+    // rename would replace even a file the player may not write: refuse, as opening it would.
     if (exists && faccessat(AT_FDCWD, target, W_OK, AT_EACCESS) != 0)
         return false;
     char temp[CFG_TARGET_SIZE + 8];
