@@ -1,4 +1,5 @@
 // The real program, started as a player would start it.
+#include "support/bmp_bytes.h"
 #include "support/sdl_support.h"
 
 #include <gtest/gtest.h>
@@ -65,4 +66,31 @@ TEST(Binary, FirstRunInterruptedSavesTheDefaultsAndEndsWithStatusZero) {
               std::string("\x01\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00"
                           "\x06\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00",
                           24));
+}
+
+TEST(Binary, DamagedPictureEndsWithStatusOneAndTheLoadersMessage) {
+    // A 1 x 1 picture whose bit count SDL 1.2 takes and then crashes on.
+    for (const char *damaged : {"back.bmp", "7.bmp", "title.bmp", "f_white.bmp"}) {
+        const std::string dir = make_temp_dir();
+        copy_pictures(dir, "");
+        ASSERT_TRUE((BmpBytes{.bits = 2049, .cut = 66}.write(dir + "/kolumo/gfx/" + damaged)));
+        const RunResult run = run_kolumo(dir, 0);
+        EXPECT_EQ(run.status, 1) << damaged;
+        EXPECT_NE(run.err.find(std::string("ERR: ssur_load: file 'kolumo/gfx/") + damaged +
+                               "' not found or not enough memory\n"),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
+TEST(Binary, PictureTooLargeForItsPlaceEndsWithStatusOneNamingItsSize) {
+    const std::string dir = make_temp_dir();
+    copy_pictures(dir, "");
+    ASSERT_TRUE((BmpBytes{.width = 33, .height = 33}.write(dir + "/kolumo/gfx/12.bmp")));
+    const RunResult run = run_kolumo(dir, 0);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("ERR: game_load: picture 'kolumo/gfx/12.bmp' is 33 x 33, larger than "
+                           "32 x 32\n"),
+              std::string::npos)
+        << run.err;
 }
