@@ -173,6 +173,16 @@ void write_settings(const std::string &home) {
     std::fclose(file);
 }
 
+// Where a frame ends with the screen unlike the display: time and first pixel.
+std::string unpushed_at(const std::vector<std::uint16_t> &pixels, int w) {
+    const auto &shown = display_record.shown;
+    std::size_t i = 0;
+    while (i < pixels.size() && i < shown.size() && pixels[i] == shown[i])
+        ++i;
+    return "at " + std::to_string(test_clock.now) + " ms, pixel (" + std::to_string(i % w) + ", " +
+           std::to_string(i / w) + ")";
+}
+
 // Runs the session on one way of drawing and records every frame.
 Session play(bool reference) {
     Session session;
@@ -193,7 +203,7 @@ Session play(bool reference) {
         SDL_Surface *screen = SDL_GetVideoSurface();
         // Within a frame only timer_elapsed pauses; every other pause ends one.
         if (test_clock.pauses.back() != TIMER_STEP_MS && pixels != display_record.shown)
-            session.unpushed.push_back("at " + std::to_string(test_clock.now) + " ms");
+            session.unpushed.push_back(unpushed_at(pixels, screen->w));
         if (pixels != previous) {
             Frame frame{test_clock.now, screen->w, screen->h, 0, {}};
             int first = 0, last = screen->h - 1;
@@ -264,21 +274,35 @@ void expect_same_frames(const Session &reference, const Session &own) {
     }
 }
 
+// Both sessions, played once per test program.
+const Session &session(bool reference) {
+    static const Session reference_session = play(true);
+    static const Session own_session = play(false);
+    return reference ? reference_session : own_session;
+}
+
 } // namespace
 
-TEST(SameFrames, TheProgramsDrawingShowsWhatTheReferenceShowsAfterEveryFrame) {
-    const Session reference = play(true);
-    const Session own = play(false);
+TEST(SameFrames, TheProgramsDrawingPutsTheReferencesScreenAfterEveryFrame) {
+    const Session &reference = session(true);
+    const Session &own = session(false);
     EXPECT_GT(reference.frames.size(), 5000u);
     EXPECT_GT(reference.wins, 0) << "the board was not cleared";
     expect_same_frames(reference, own);
-    for (const Session *session : {&reference, &own})
-        EXPECT_TRUE(session->unpushed.empty())
-            << (session == &own ? "own" : "reference") << ": " << session->unpushed.size()
-            << " frames end with pixels the display was not sent, the first "
-            << session->unpushed.front();
     EXPECT_LT(own.pixels_pushed, reference.pixels_pushed);
     std::printf("pixels pushed: reference %llu, own %llu\n",
                 static_cast<unsigned long long>(reference.pixels_pushed),
                 static_cast<unsigned long long>(own.pixels_pushed));
+}
+
+// The display shows after every frame what the screen holds: no change is
+// left unpushed, on either way of drawing.
+TEST(SameFrames, EveryChangedPixelReachesTheDisplayByTheEndOfItsFrame) {
+    for (bool reference : {true, false}) {
+        const Session &played = session(reference);
+        EXPECT_TRUE(played.unpushed.empty())
+            << (reference ? "reference" : "own") << ": " << played.unpushed.size()
+            << " frames end with pixels the display was not sent, the first "
+            << played.unpushed.front();
+    }
 }
