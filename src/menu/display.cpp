@@ -114,7 +114,9 @@ void write_label(BmpFont *font, SDL_Surface *picture, const MenuEntry *entry,
     sfnt_write(font, picture, entry->x - part.x, entry->y - part.y, text, SFNT_NO_BLEND);
 }
 
-// part: the label's rectangle cut to the screen.
+// part: the label's rectangle cut to the screen. The glyphs' top row falls
+// one row above it (sfnt_write centres a pixel high) and is left out: the
+// menu fonts keep that row blank, which erasing by the rectangle relies on too.
 void make_pictures(MenuEntry *entry, const SDL_Rect &part) {
     MenuLabelView &view = entry->view;
     drop_picture(view.text);
