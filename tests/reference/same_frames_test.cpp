@@ -183,6 +183,31 @@ std::string unpushed_at(const std::vector<std::uint16_t> &pixels, int w) {
            std::to_string(i / w) + ")";
 }
 
+// Keeps the rows of the screen that changed since the frame before.
+void record_frame(Session &session, const std::vector<std::uint16_t> &previous,
+                  const std::vector<std::uint16_t> &pixels, const SDL_Surface *screen) {
+    Frame frame{test_clock.now, screen->w, screen->h, 0, {}};
+    if (pixels == previous) {
+        session.frames.push_back(std::move(frame));
+        return;
+    }
+    int first = 0, last = screen->h - 1;
+    if (previous.size() == pixels.size()) {
+        const auto row_same = [&](int row) {
+            return std::equal(pixels.begin() + row * screen->w,
+                              pixels.begin() + (row + 1) * screen->w,
+                              previous.begin() + row * screen->w);
+        };
+        while (row_same(first))
+            ++first;
+        while (row_same(last))
+            --last;
+    }
+    frame.first_row = first;
+    frame.rows.assign(pixels.begin() + first * screen->w, pixels.begin() + (last + 1) * screen->w);
+    session.frames.push_back(std::move(frame));
+}
+
 // Runs the session on one way of drawing and records every frame.
 Session play(bool reference) {
     Session session;
@@ -204,28 +229,8 @@ Session play(bool reference) {
         // Within a frame only timer_elapsed pauses; every other pause ends one.
         if (test_clock.pauses.back() != TIMER_STEP_MS && pixels != display_record.shown)
             session.unpushed.push_back(unpushed_at(pixels, screen->w));
-        if (pixels != previous) {
-            Frame frame{test_clock.now, screen->w, screen->h, 0, {}};
-            int first = 0, last = screen->h - 1;
-            if (previous.size() == pixels.size()) {
-                const auto row_same = [&](int row) {
-                    return std::equal(pixels.begin() + row * screen->w,
-                                      pixels.begin() + (row + 1) * screen->w,
-                                      previous.begin() + row * screen->w);
-                };
-                while (row_same(first))
-                    ++first;
-                while (row_same(last))
-                    --last;
-            }
-            frame.first_row = first;
-            frame.rows.assign(pixels.begin() + first * screen->w,
-                              pixels.begin() + (last + 1) * screen->w);
-            session.frames.push_back(std::move(frame));
-            previous = pixels;
-        } else {
-            session.frames.push_back({test_clock.now, screen->w, screen->h, 0, {}});
-        }
+        record_frame(session, previous, pixels, screen);
+        previous = pixels;
         if (next < steps.size() && queue_empty() &&
             test_clock.now - last_step >= steps[next].gap_ms) {
             for (SDL_Event event : steps[next].events())
