@@ -4,7 +4,10 @@ own at 16 bits per pixel and is left standing, first in the menu and then in
 a game, while the processor time of the program and of its X server is read
 from /proc (utime + stime). The two programs take turns, round after round.
 
-  idle_cpu.py GAME REFERENCE [--seconds 20] [--rounds 3] [--sdl-dir DIR]
+  idle_cpu.py GAME REFERENCE [--seconds 20] [--rounds 3] [--sdl-dir DIR] [--floor EMPTY_LOOP]
+--floor measures, in each round, a program that only polls and pauses as
+every frame does (bench/empty_loop.cpp), with SDL started as the game starts
+it and again without the timer subsystem, in its menu scene alone.
 --sdl-dir runs both on another libSDL-1.2.so.0 in DIR (for example the
 compatibility library over SDL 2). Run from the project root (the programs
 read kolumo/gfx below it)."""
@@ -70,7 +73,7 @@ def measure(program, server, seconds):
     return [100.0 * (counter() - b) / wall for counter, b in zip(counters, before)]
 
 
-def run(binary, seconds, sdl_dir):
+def run(command, seconds, sdl_dir, scenes=("menu", "game")):
     """{"menu": (program %, main thread %, X server %), "game": (...)}."""
     server, display = start_xvfb()
     home = tempfile.mkdtemp(prefix="kolumo-idle-")
@@ -79,13 +82,15 @@ def run(binary, seconds, sdl_dir):
     env = dict(os.environ, DISPLAY=display, HOME=home)
     if sdl_dir:
         env["LD_LIBRARY_PATH"] = sdl_dir
-    program = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    program = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         window = xdotool(display, "search", "--sync", "--name", "^Kolumo$").split()[0]
         xdotool(display, "windowfocus", "--sync", window)
         xdotool(display, "mousemove", "639", "479")  # off the window: no label under it
         time.sleep(SETTLE_SECONDS)
         loads = {"menu": measure(program.pid, server.pid, seconds)}
+        if "game" not in scenes:
+            return loads
         xdotool(display, "key", "Return")  # Start Game is the current entry
         time.sleep(SETTLE_SECONDS)
         loads["game"] = measure(program.pid, server.pid, seconds)
@@ -108,6 +113,7 @@ def main():
     parser.add_argument("--seconds", type=float, default=20)
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--sdl-dir")
+    parser.add_argument("--floor")
     args = parser.parse_args()
     results = {"reference": [], "own": []}
     for round_number in range(args.rounds):
@@ -115,11 +121,17 @@ def main():
         if round_number % 2:
             order.reverse()
         for way, binary in order:
-            loads = run(binary, args.seconds, args.sdl_dir)
+            loads = run([binary], args.seconds, args.sdl_dir)
             results[way].append(loads)
             print("round %d %-9s menu: program %5.2f %% (main thread %5.2f %%), X %5.2f %%   "
                   "game: program %5.2f %% (main thread %5.2f %%), X %5.2f %%" % (
                       round_number + 1, way, *loads["menu"], *loads["game"]), flush=True)
+        if args.floor:
+            for way, command in (("floor", [args.floor]), ("floor without timer", [args.floor, "0x220"])):
+                loads = run(command, args.seconds, args.sdl_dir, scenes=("menu",))
+                results.setdefault(way, []).append(loads)
+                print("round %d %s: program %5.2f %% (main thread %5.2f %%), X %5.2f %%" % (
+                    round_number + 1, way, *loads["menu"]), flush=True)
     print("idle CPU over %g s, median of %d rounds (percent of one core)%s:" % (
         args.seconds, args.rounds, " on " + args.sdl_dir if args.sdl_dir else ""))
     for scene in ("menu", "game"):
@@ -131,6 +143,11 @@ def main():
                 scene, way, program, main_thread, server, totals[way]))
         ratio = totals["own"] / totals["reference"] if totals["reference"] else float("nan")
         print("  %-4s own/reference together: %.2f" % (scene, ratio))
+    for way in ("floor", "floor without timer"):
+        if way in results:
+            program, main_thread, server = (statistics.median(r["menu"][i] for r in results[way]) for i in range(3))
+            print("  %s (only the poll and the pause): program %5.2f %% (main thread %5.2f %%)  X server %5.2f %%" % (
+                way, program, main_thread, server))
 
 
 if __name__ == "__main__":

@@ -11,8 +11,10 @@ def medians(path):
     with open(path) as file:
         data = json.load(file)
     found = {}
+    # A single repetition has no aggregates: its run stands for the median.
+    wanted = "median" if any(run.get("aggregate_name") == "median" for run in data["benchmarks"]) else None
     for run in data["benchmarks"]:
-        if run.get("aggregate_name") != "median":
+        if run.get("aggregate_name") != wanted:
             continue
         case, way = run["run_name"].rsplit("/", 1)
         found.setdefault(case, {})[way] = run
