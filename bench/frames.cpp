@@ -129,15 +129,20 @@ void show_menu(bool reference) {
     menu_frames(SETTLE);
 }
 
-void menu_benchmark(benchmark::State &state, bool reference, void (*hook)()) {
-    show_menu(reference);
+// Times frames of one scene with hook run before each, and reports the work counted.
+void measure(benchmark::State &state, void (*frames)(int), void (*hook)()) {
     before_frame = hook;
     hook();
     const Counted counted;
     while (state.KeepRunningBatch(BATCH))
-        menu_frames(BATCH);
+        frames(BATCH);
     counted.report(state);
     before_frame = idle;
+}
+
+void menu_benchmark(benchmark::State &state, bool reference, void (*hook)()) {
+    show_menu(reference);
+    measure(state, menu_frames, hook);
 }
 
 void game_benchmark(benchmark::State &state, bool reference, void (*hook)()) {
@@ -147,13 +152,7 @@ void game_benchmark(benchmark::State &state, bool reference, void (*hook)()) {
     game_deal(&game, GAME_COLS, GAME_ROWS);
     before_frame = hold_time;
     game_frames(SETTLE);
-    before_frame = hook;
-    hook();
-    const Counted counted;
-    while (state.KeepRunningBatch(BATCH))
-        game_frames(BATCH);
-    counted.report(state);
-    before_frame = idle;
+    measure(state, game_frames, hook);
     show_menu(reference);
 }
 

@@ -1,11 +1,27 @@
 #include "menu/entry.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
+
+// The keys that are not shown as their character, with the words shown instead.
+struct KeyName {
+    std::int32_t code;
+    const char *name;
+};
+
+constexpr std::array<KeyName, 6> KEY_NAMES{{
+    {ME_KEY_NONE, "???"},
+    {SDLK_SPACE, "Space"},
+    {SDLK_UP, "Up"},
+    {SDLK_DOWN, "Down"},
+    {SDLK_RIGHT, "Right"},
+    {SDLK_LEFT, "Left"},
+}};
 
 [[noreturn]] void out_of_memory() {
     std::fputs("ME_Crt: Ups... not enough memory to create menu entry...\n", stdout);
@@ -172,23 +188,18 @@ void ME_Stp(MenuEntry *entry, bool forward) {
 }
 
 void ME_KeyLbl(char *buf, std::size_t size, const char *name, std::int32_t k) {
-    if (k > SDLK_SPACE && k < SDLK_DELETE)
+    if (k > SDLK_SPACE && k < SDLK_DELETE) {
         std::snprintf(buf, size, "%s: '%c'", name, static_cast<char>(k));
-    else if (k == ME_KEY_NONE)
-        std::snprintf(buf, size, "%s: ???", name);
-    else if (k == SDLK_SPACE)
-        std::snprintf(buf, size, "%s: Space", name);
-    else if (k == SDLK_UP)
-        std::snprintf(buf, size, "%s: Up", name);
-    else if (k == SDLK_DOWN)
-        std::snprintf(buf, size, "%s: Down", name);
-    else if (k == SDLK_RIGHT)
-        std::snprintf(buf, size, "%s: Right", name);
-    else if (k == SDLK_LEFT)
-        std::snprintf(buf, size, "%s: Left", name);
-    else
-        // Codes without a name, negative or above 255 included, show as numbers.
-        std::snprintf(buf, size, "%s: %i", name, k);
+        return;
+    }
+    for (const KeyName &key : KEY_NAMES) {
+        if (k == key.code) {
+            std::snprintf(buf, size, "%s: %s", name, key.name);
+            return;
+        }
+    }
+    // Codes without a name, negative or above 255 included, show as numbers.
+    std::snprintf(buf, size, "%s: %i", name, k);
 }
 
 void ME_Fmt(MenuEntry *entry, const BmpFont *font) {

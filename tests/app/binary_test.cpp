@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
 
 namespace {
+
+// A picture of each kind the program loads: backdrop, card, title, font.
+constexpr std::array<const char *, 4> PICTURE_KINDS = {"back.bmp", "7.bmp", "title.bmp",
+                                                       "f_white.bmp"};
 
 struct RunResult {
     int status;
@@ -40,18 +45,23 @@ void copy_pictures(const std::string &dir, const std::string &missing) {
     ASSERT_EQ(std::system(command.c_str()), 0);
 }
 
+// The program in dir ends with status 1 and the loader's message for picture.
+void expect_load_failure(const std::string &dir, const char *picture) {
+    const RunResult run = run_kolumo(dir, 0);
+    EXPECT_EQ(run.status, 1) << picture;
+    EXPECT_NE(run.err.find(std::string("ERR: ssur_load: file 'kolumo/gfx/") + picture +
+                           "' not found or not enough memory\n"),
+              std::string::npos)
+        << run.err;
+}
+
 } // namespace
 
 TEST(Binary, MissingPictureEndsWithStatusOneNamingItsPath) {
-    for (const char *missing : {"back.bmp", "7.bmp", "title.bmp", "f_white.bmp"}) {
+    for (const char *missing : PICTURE_KINDS) {
         const std::string dir = make_temp_dir();
         copy_pictures(dir, missing);
-        const RunResult run = run_kolumo(dir, 0);
-        EXPECT_EQ(run.status, 1) << missing;
-        EXPECT_NE(run.err.find(std::string("ERR: ssur_load: file 'kolumo/gfx/") + missing +
-                               "' not found or not enough memory\n"),
-                  std::string::npos)
-            << run.err;
+        expect_load_failure(dir, missing);
     }
 }
 
@@ -70,16 +80,11 @@ TEST(Binary, FirstRunInterruptedSavesTheDefaultsAndEndsWithStatusZero) {
 
 TEST(Binary, DamagedPictureEndsWithStatusOneAndTheLoadersMessage) {
     // A 1 x 1 picture whose bit count SDL 1.2 takes and then crashes on.
-    for (const char *damaged : {"back.bmp", "7.bmp", "title.bmp", "f_white.bmp"}) {
+    for (const char *damaged : PICTURE_KINDS) {
         const std::string dir = make_temp_dir();
         copy_pictures(dir, "");
         ASSERT_TRUE((BmpBytes{.bits = 2049, .cut = 66}.write(dir + "/kolumo/gfx/" + damaged)));
-        const RunResult run = run_kolumo(dir, 0);
-        EXPECT_EQ(run.status, 1) << damaged;
-        EXPECT_NE(run.err.find(std::string("ERR: ssur_load: file 'kolumo/gfx/") + damaged +
-                               "' not found or not enough memory\n"),
-                  std::string::npos)
-            << run.err;
+        expect_load_failure(dir, damaged);
     }
 }
 

@@ -6,6 +6,7 @@
 //
 // KOLUMO_RANDOM_EVENTS sets how many random events all runs share (default
 // below); KOLUMO_RANDOM_SEED plays that one run alone, to follow up a failure.
+#include "app/program_fixture.h"
 #include "app/settings.h"
 #include "app/shell.h"
 #include "common/controls.h"
@@ -180,17 +181,8 @@ long events_from_environment() {
     return *end == '\0' && events > 0 ? events : DEFAULT_EVENTS;
 }
 
-class RandomPlay : public ::testing::Test {
+class RandomPlay : public ProgramTest {
   protected:
-    void SetUp() override {
-        home = make_temp_dir();
-        ASSERT_FALSE(home.empty());
-        setenv("HOME", home.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-    }
-
-    void TearDown() override { test_clock_remove(); }
-
     // One run of seed with at most `budget` random events; returns how many
     // it took before the program ended.
     long run(unsigned seed, long budget) {
@@ -248,8 +240,6 @@ class RandomPlay : public ::testing::Test {
         cfg_validate(s); // says which field holds a value no setting has
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "seed " << seed;
     }
-
-    std::string home;
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 // The whole title run through the real menu loop, driven by SDL events.
+#include "app/program_fixture.h"
 #include "app/settings.h"
 #include "app/shell.h"
 #include "menu/manager.h"
@@ -19,18 +20,13 @@
 namespace {
 
 // A program run in this process: start-up, the events, the menu loop, shutdown.
-class ShellRun : public ::testing::Test {
+class ShellRun : public ProgramTest {
   protected:
     void SetUp() override {
-        home = make_temp_dir();
-        ASSERT_FALSE(home.empty());
-        setenv("HOME", home.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ProgramTest::SetUp();
         quit_requested = 0;
         test_clock_install();
     }
-
-    void TearDown() override { test_clock_remove(); }
 
     void write_settings(const SettingsRecord &s) {
         std::uint8_t bytes[CFG_FILE_SIZE];
@@ -62,7 +58,7 @@ class ShellRun : public ::testing::Test {
         return {s.dim, s.fullscreen, s.sound, s.volume, s.board_size, s.reveal};
     }
 
-    std::string home, startup_output;
+    std::string startup_output;
     Game game{};
 };
 

@@ -221,25 +221,25 @@ TEST(MenuEntryLabel, SwitchOutsideItsOptionsShowsNameAlone) {
 
 TEST(MenuEntryLabel, RectIsCentredOnTheEntry) {
     Formatted fmt;
-    MenuEntry *separator = ME_CrtLbl("");
-    separator->x = 160;
-    separator->y = 100;
-    fmt.label(separator);
-    EXPECT_EQ(separator->rect.x, 160);
-    EXPECT_EQ(separator->rect.y, 94);
-    EXPECT_EQ(separator->rect.w, 0);
-    EXPECT_EQ(separator->rect.h, TEST_GLYPH_H);
-
-    MenuEntry *quit = ME_CrtAct("Quit", 1); // 16 pixels wide
-    quit->x = 161;
-    quit->y = 51;
-    fmt.label(quit);
-    EXPECT_EQ(quit->rect.x, 153);
-    EXPECT_EQ(quit->rect.y, 45);
-    EXPECT_EQ(quit->rect.w, 16);
-    EXPECT_EQ(quit->rect.h, TEST_GLYPH_H);
-    ME_Del(separator);
-    ME_Del(quit);
+    struct Case {
+        MenuEntry *entry;
+        int x, y;
+        int rx, ry, rw, rh;
+    };
+    const Case cases[] = {
+        {ME_CrtLbl(""), 160, 100, 160, 94, 0, TEST_GLYPH_H},
+        {ME_CrtAct("Quit", 1), 161, 51, 153, 45, 16, TEST_GLYPH_H}, // 16 pixels wide
+    };
+    for (const Case &c : cases) {
+        c.entry->x = c.x;
+        c.entry->y = c.y;
+        fmt.label(c.entry);
+        EXPECT_EQ(c.entry->rect.x, c.rx) << c.entry->label;
+        EXPECT_EQ(c.entry->rect.y, c.ry) << c.entry->label;
+        EXPECT_EQ(c.entry->rect.w, c.rw) << c.entry->label;
+        EXPECT_EQ(c.entry->rect.h, c.rh) << c.entry->label;
+        ME_Del(c.entry);
+    }
 }
 
 TEST(MenuEntryLabel, LabelAlteredByDrawingIsRebuilt) {

@@ -4,6 +4,7 @@
 #include "video/screen.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,24 @@ class FontTest : public GfxDirTest {
 
     static Rgb at(int x, int y) { return pixel_rgb(sdl_screen, x, y); }
 
+    struct PixelWant {
+        int x, y;
+        Rgb color;
+    };
+
+    static void expect_pixels(std::initializer_list<PixelWant> wants) {
+        for (const PixelWant &want : wants)
+            EXPECT_EQ(at(want.x, want.y), want.color) << "at (" << want.x << ", " << want.y << ")";
+    }
+
+    static void expect_last_rect(const BmpFont *font, SDL_Rect want) {
+        const SDL_Rect last = sfnt_last_rect(font);
+        EXPECT_EQ(last.x, want.x);
+        EXPECT_EQ(last.y, want.y);
+        EXPECT_EQ(last.w, want.w);
+        EXPECT_EQ(last.h, want.h);
+    }
+
     // Writes a copy of text, as the game's callers do with fixed messages.
     static void write(BmpFont *font, int x, int y, const char *text, int alpha = 0) {
         char buffer[64];
@@ -136,14 +155,14 @@ TEST_F(FontTest, CentredTextIsDrawnWhereItsOriginSays) {
     BmpFont *font = load_game_like_font();
     font->align = SFNT_HCENTER | SFNT_VCENTER;
     write(font, 160, 100, "abcdefg"); // 21 pixels wide
-    EXPECT_EQ(at(149, 100), GREEN);
-    EXPECT_EQ(at(150, 100), WHITE);
-    EXPECT_EQ(at(170, 100), WHITE);
-    EXPECT_EQ(at(171, 100), GREEN);
-    EXPECT_EQ(at(160, 93), GREEN);
-    EXPECT_EQ(at(160, 94), WHITE);
-    EXPECT_EQ(at(160, 104), WHITE);
-    EXPECT_EQ(at(160, 105), GREEN);
+    expect_pixels({{149, 100, GREEN},
+                   {150, 100, WHITE},
+                   {170, 100, WHITE},
+                   {171, 100, GREEN},
+                   {160, 93, GREEN},
+                   {160, 94, WHITE},
+                   {160, 104, WHITE},
+                   {160, 105, GREEN}});
     sfnt_free(font);
 }
 
@@ -151,16 +170,12 @@ TEST_F(FontTest, RightBottomTextEndsLeftOfAndAboveThePoint) {
     BmpFont *font = load_game_like_font();
     font->align = SFNT_RIGHT | SFNT_BOTTOM;
     write(font, 319, 236, "abcdefg");
-    EXPECT_EQ(at(318, 235), WHITE);
-    EXPECT_EQ(at(319, 235), GREEN);
-    EXPECT_EQ(at(318, 236), GREEN);
-    EXPECT_EQ(at(298, 225), WHITE);
-    EXPECT_EQ(at(297, 225), GREEN);
-    const SDL_Rect last = sfnt_last_rect(font);
-    EXPECT_EQ(last.x, 298);
-    EXPECT_EQ(last.y, 225);
-    EXPECT_EQ(last.w, 21);
-    EXPECT_EQ(last.h, 11);
+    expect_pixels({{318, 235, WHITE},
+                   {319, 235, GREEN},
+                   {318, 236, GREEN},
+                   {298, 225, WHITE},
+                   {297, 225, GREEN}});
+    expect_last_rect(font, {298, 225, 21, 11});
     sfnt_free(font);
 }
 
@@ -183,14 +198,8 @@ TEST_F(FontTest, MissingCharactersBecomeSpacesInTheBuffer) {
 TEST_F(FontTest, TextLeftOfTheScreenIsClippedButMeasuredInFull) {
     BmpFont *font = load_game_like_font();
     write(font, -4, 50, "Bab"); // the blue glyph lies wholly outside
-    EXPECT_EQ(at(0, 50), WHITE);
-    EXPECT_EQ(at(4, 50), WHITE);
-    EXPECT_EQ(at(5, 50), GREEN);
-    const SDL_Rect last = sfnt_last_rect(font);
-    EXPECT_EQ(last.x, 0);
-    EXPECT_EQ(last.y, 50);
-    EXPECT_EQ(last.w, 9);
-    EXPECT_EQ(last.h, GLYPH_H);
+    expect_pixels({{0, 50, WHITE}, {4, 50, WHITE}, {5, 50, GREEN}});
+    expect_last_rect(font, {0, 50, 9, GLYPH_H});
     sfnt_free(font);
 }
 
@@ -198,15 +207,15 @@ struct LastRectCase {
     std::int32_t align;
     int x, y;
     const char *text;
-    int lx, ly, lw, lh;
+    SDL_Rect last;
 };
 
 constexpr LastRectCase LAST_RECT_CASES[] = {
-    {SFNT_LEFT | SFNT_TOP, 10, 20, "", 10, 20, 0, GLYPH_H},
-    {SFNT_LEFT | SFNT_TOP, -4, -3, "abc", 0, 0, 9, GLYPH_H},
-    {SFNT_LEFT | SFNT_TOP, 315, 235, "abc", 315, 235, 5, 5},
-    {SFNT_LEFT | SFNT_TOP, 400, 300, "abc", 400, 300, 0, 0},
-    {SFNT_HCENTER | SFNT_VCENTER, 160, 100, "abcdefg", 150, 94, 21, GLYPH_H},
+    {SFNT_LEFT | SFNT_TOP, 10, 20, "", {10, 20, 0, GLYPH_H}},
+    {SFNT_LEFT | SFNT_TOP, -4, -3, "abc", {0, 0, 9, GLYPH_H}},
+    {SFNT_LEFT | SFNT_TOP, 315, 235, "abc", {315, 235, 5, 5}},
+    {SFNT_LEFT | SFNT_TOP, 400, 300, "abc", {400, 300, 0, 0}},
+    {SFNT_HCENTER | SFNT_VCENTER, 160, 100, "abcdefg", {150, 94, 21, GLYPH_H}},
 };
 
 void PrintTo(const LastRectCase &c, std::ostream *os) {
@@ -220,11 +229,7 @@ TEST_P(LastRectTest, RecordsTheAreaCutToTheScreen) {
     BmpFont *font = load_game_like_font();
     font->align = c.align;
     write(font, c.x, c.y, c.text);
-    const SDL_Rect last = sfnt_last_rect(font);
-    EXPECT_EQ(last.x, c.lx);
-    EXPECT_EQ(last.y, c.ly);
-    EXPECT_EQ(last.w, c.lw);
-    EXPECT_EQ(last.h, c.lh);
+    expect_last_rect(font, c.last);
     sfnt_free(font);
 }
 
@@ -273,12 +278,8 @@ TEST_F(FontTest, ProportionalFontReadsItsWidthTrailer) {
     EXPECT_EQ(sfnt_width(font, "!A\""), 4 + 2 + 3); // 'A' counts as a space
 
     write(font, 0, 0, "!A\"");
-    EXPECT_EQ(at(3, 1), WHITE);
-    EXPECT_EQ(at(4, 1), RED);
-    EXPECT_EQ(at(5, 1), RED);
-    EXPECT_EQ(at(6, 1), WHITE);
-    EXPECT_EQ(at(8, 1), WHITE);
-    EXPECT_EQ(at(9, 1), GREEN);
+    expect_pixels(
+        {{3, 1, WHITE}, {4, 1, RED}, {5, 1, RED}, {6, 1, WHITE}, {8, 1, WHITE}, {9, 1, GREEN}});
     sfnt_free(font);
 }
 
@@ -288,10 +289,7 @@ TEST_F(FontTest, FontWithoutASpaceSkipsMissingCharacters) {
     BmpFont *font = sfnt_load("nospace.bmp");
     EXPECT_EQ(sfnt_width(font, "A?B"), 6);
     write(font, 0, 0, "A?B");
-    EXPECT_EQ(at(1, 1), WHITE);
-    EXPECT_EQ(at(2, 1), BLUE);
-    EXPECT_EQ(at(5, 1), BLUE);
-    EXPECT_EQ(at(6, 1), GREEN);
+    expect_pixels({{1, 1, WHITE}, {2, 1, BLUE}, {5, 1, BLUE}, {6, 1, GREEN}});
     sfnt_free(font);
 }
 
