@@ -16,8 +16,6 @@ namespace {
 constexpr int SHADOW_OFF = 8;
 constexpr int SHADOW_ALPHA = 128;
 constexpr int BACK_FRAME_X = 32; // the card back lies right of the face frame in button.bmp
-constexpr int PANEL_W = 120;     // each of the score panel's two corners
-constexpr int PANEL_H = 25;
 // The panel's texts end one pixel left of the screen's right edge; "Pairs
 // left:" hangs from its top row, "Tries:" and "Time:" stand on their rows.
 constexpr int PANEL_TEXT_INSET = 1;
@@ -115,28 +113,40 @@ void write_text(BmpFont *font, std::int32_t align, int x, int y, const char *for
 
 // A corner whose area a drawing reaches is no longer what the panel drew.
 void mark_corners_under(Game *game, int x, int y, int w, int h) {
-    const int right = sdl_screen->w - PANEL_W;
+    const int right = sdl_screen->w - GAME_PANEL_W;
     if (x + w <= right)
         return;
-    if (y < PANEL_H)
+    if (y < GAME_PANEL_H)
         game->panel.upper = false;
-    if (y + h > sdl_screen->h - PANEL_H)
+    if (y + h > sdl_screen->h - GAME_PANEL_H)
         game->panel.lower = false;
 }
 
 void draw_upper_corner(Game *game) {
     const int w = sdl_screen->w;
-    restore(game, w - PANEL_W, 0, PANEL_W, PANEL_H);
-    write_text(game->font, SFNT_RIGHT | SFNT_TOP, w - PANEL_TEXT_INSET, PAIRS_TOP, "Pairs left: %i",
-               game->pairs_left);
-    sdl_add_rect(w - PANEL_W, 0, PANEL_W, PANEL_H);
+    restore(game, w - GAME_PANEL_W, 0, GAME_PANEL_W, GAME_PANEL_H);
+    game_write_upper_texts(game);
+    sdl_add_rect(w - GAME_PANEL_W, 0, GAME_PANEL_W, GAME_PANEL_H);
 }
 
 void draw_lower_corner(Game *game) {
     const int w = sdl_screen->w;
     const int h = sdl_screen->h;
-    restore(game, w - PANEL_W, h - PANEL_H, PANEL_W, PANEL_H);
-    const int right = w - PANEL_TEXT_INSET;
+    restore(game, w - GAME_PANEL_W, h - GAME_PANEL_H, GAME_PANEL_W, GAME_PANEL_H);
+    game_write_lower_texts(game);
+    sdl_add_rect(w - GAME_PANEL_W, h - GAME_PANEL_H, GAME_PANEL_W, GAME_PANEL_H);
+}
+
+} // namespace
+
+void game_write_upper_texts(Game *game) {
+    write_text(game->font, SFNT_RIGHT | SFNT_TOP, sdl_screen->w - PANEL_TEXT_INSET, PAIRS_TOP,
+               "Pairs left: %i", game->pairs_left);
+}
+
+void game_write_lower_texts(Game *game) {
+    const int right = sdl_screen->w - PANEL_TEXT_INSET;
+    const int h = sdl_screen->h;
     write_text(game->font, SFNT_RIGHT | SFNT_BOTTOM, right, h - TRIES_BOTTOM, "Tries: %i",
                game->tries);
     char time[TIME_SIZE];
@@ -144,10 +154,7 @@ void draw_lower_corner(Game *game) {
     char text[TEXT_SIZE];
     std::snprintf(text, sizeof text, "Time: %s", time);
     sfnt_write(game->font, sdl_screen, right, h - TIME_BOTTOM, text, SDL_ALPHA_OPAQUE);
-    sdl_add_rect(w - PANEL_W, h - PANEL_H, PANEL_W, PANEL_H);
 }
-
-} // namespace
 
 void game_score_stale(Game *game) {
     game->panel.upper = false;
