@@ -15,7 +15,6 @@ namespace {
 constexpr std::int32_t DEFAULT_ALIGN = SFNT_LEFT | SFNT_TOP;
 constexpr std::int32_t DEFAULT_COLOR = 0xFFFFFF;
 constexpr unsigned char SPACE = ' ';
-constexpr std::size_t PATH_SIZE = 512;
 // The file's last two bytes: the glyph count, then the code of glyph 0.
 constexpr long TRAILER_END_SIZE = 2;
 
@@ -52,10 +51,7 @@ void fail_load(BmpFont *font, const char *format, const char *name) {
 
 // Reads count, first and the glyph widths from the end of the font file.
 bool read_trailer(BmpFont *font, const char *name) {
-    char path[PATH_SIZE];
-    if (!ssur_path(path, sizeof path, name))
-        return false;
-    std::FILE *file = std::fopen(path, "rb");
+    std::FILE *file = ssur_open(name);
     if (!file)
         return false;
     unsigned char tail[TRAILER_END_SIZE] = {};

@@ -100,10 +100,7 @@ bool sound_size(const BmpHeader &h, std::uint64_t file_size) {
 // Opens a picture and checks its header before SDL reads it from the same open
 // file: SDL 1.2 takes some damaged headers and then crashes in the conversion.
 SDL_Surface *read_bmp(const char *name) {
-    char path[PATH_SIZE];
-    if (!ssur_path(path, sizeof path, name))
-        return nullptr;
-    std::FILE *file = std::fopen(path, "rb");
+    std::FILE *file = ssur_open(name);
     if (!file)
         return nullptr;
     std::uint8_t head[SSUR_BMP_HEAD];
@@ -184,6 +181,13 @@ SDL_Surface *ssur_load(const char *name, Uint32 flags) {
 bool ssur_path(char *buf, std::size_t size, const char *name) {
     const int length = std::snprintf(buf, size, "%sgfx/%s", SSUR_DATA_DIR, name);
     return length >= 0 && static_cast<std::size_t>(length) < size;
+}
+
+std::FILE *ssur_open(const char *name) {
+    char path[PATH_SIZE];
+    if (!ssur_path(path, sizeof path, name))
+        return nullptr;
+    return std::fopen(path, "rb");
 }
 
 bool ssur_bmp_sound(const std::uint8_t *head, std::size_t n, std::uint64_t file_size) {

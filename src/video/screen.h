@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // ssur_load flag: a missing picture returns null instead of ending the program.
 constexpr Uint32 SSUR_OPTIONAL = 0x10000000;
@@ -37,6 +38,10 @@ SDL_Surface *ssur_load(const char *name, Uint32 flags);
 
 // Forms the path of picture <name> into buf; false when it does not fit.
 bool ssur_path(char *buf, std::size_t size, const char *name);
+
+// Opens kolumo/gfx/<name> for reading in binary; null when its path is too long
+// or the file cannot be opened. The caller closes it.
+std::FILE *ssur_open(const char *name);
 
 // The bytes of a BMP file that ssur_bmp_sound reads: file header, info header
 // and colour masks.

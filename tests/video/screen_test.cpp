@@ -5,6 +5,7 @@
 #include "video/blit.h"
 
 #include <array>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -194,6 +195,15 @@ TEST_F(ScreenTest, PathIsFormedInTheDataDirectory) {
     char tight[21];
     EXPECT_TRUE(ssur_path(tight, sizeof tight, "title.bmp")); // 20 characters and the end
     EXPECT_FALSE(ssur_path(tight, sizeof tight - 1, "title.bmp"));
+}
+
+TEST_F(ScreenTest, OpenReadsAFileOfTheDataDirectoryAndMissesAnAbsentOne) {
+    ASSERT_TRUE((BmpBytes{}.write(gfx_path("dot.bmp"))));
+    std::FILE *file = ssur_open("dot.bmp");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(std::fgetc(file), 'B');
+    std::fclose(file);
+    EXPECT_EQ(ssur_open("absent.bmp"), nullptr);
 }
 
 TEST_F(ScreenTest, NameTooLongForAPathCannotBeLoaded) {
