@@ -67,9 +67,10 @@ void require_size(const SDL_Surface *picture, const char *name, int min_w, int m
     if (picture->w >= min_w && picture->h >= min_h && picture->w <= max_w && picture->h <= max_h)
         return;
     const bool small = picture->w < min_w || picture->h < min_h;
-    std::fprintf(stderr, "ERR: game_load: picture '%sgfx/%s' is %i x %i, %s %i x %i\n",
-                 SSUR_DATA_DIR, name, picture->w, picture->h,
-                 small ? "smaller than" : "larger than", small ? min_w : max_w,
+    char path[SSUR_PATH_SIZE];
+    ssur_path(path, sizeof path, name); // it fitted: the picture was loaded by it
+    std::fprintf(stderr, "ERR: game_load: picture '%s' is %i x %i, %s %i x %i\n", path, picture->w,
+                 picture->h, small ? "smaller than" : "larger than", small ? min_w : max_w,
                  small ? min_h : max_h);
     std::exit(1);
 }

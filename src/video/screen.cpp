@@ -1,5 +1,6 @@
 #include "video/screen.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -8,8 +9,6 @@
 SDL_Surface *sdl_screen = nullptr;
 
 namespace {
-
-constexpr std::size_t PATH_SIZE = 512;
 
 // Gives a new surface the properties every surface of the program has.
 SDL_Surface *with_black_key(SDL_Surface *surface) {
@@ -82,9 +81,8 @@ bool reads_masks(const BmpHeader &h) {
 }
 
 bool sound_format(const BmpHeader &h) {
-    bool known_bits = false;
-    for (unsigned bits : SOUND_BITS)
-        known_bits = known_bits || h.bits == bits;
+    const bool known_bits =
+        std::find(SOUND_BITS.begin(), SOUND_BITS.end(), h.bits) != SOUND_BITS.end();
     const bool compression_read = h.compression == BI_RGB || h.compression == BI_BITFIELDS;
     return known_bits && compression_read && (h.bits > 8 || h.colours <= MAX_COLOURS);
 }
@@ -184,7 +182,7 @@ bool ssur_path(char *buf, std::size_t size, const char *name) {
 }
 
 std::FILE *ssur_open(const char *name) {
-    char path[PATH_SIZE];
+    char path[SSUR_PATH_SIZE];
     if (!ssur_path(path, sizeof path, name))
         return nullptr;
     return std::fopen(path, "rb");

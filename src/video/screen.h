@@ -36,6 +36,9 @@ SDL_Surface *ssur_create(int width, int height, Uint32 flags);
 // SSUR_OPTIONAL is in flags. The caller frees it with SDL_FreeSurface.
 SDL_Surface *ssur_load(const char *name, Uint32 flags);
 
+// Room for the path of a picture, as ssur_path forms it.
+constexpr std::size_t SSUR_PATH_SIZE = 512;
+
 // Forms the path of picture <name> into buf; false when it does not fit.
 bool ssur_path(char *buf, std::size_t size, const char *name);
 
