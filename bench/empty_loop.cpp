@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr Uint32 PROGRAM_SUBSYSTEMS = SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK;
+constexpr Uint32 PROGRAM_SUBSYSTEMS = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK;
 constexpr Uint32 FRAME_PAUSE_MS = 5;
 
 } // namespace

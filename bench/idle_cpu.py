@@ -7,7 +7,7 @@ from /proc (utime + stime). The two programs take turns, round after round.
   idle_cpu.py GAME REFERENCE [--seconds 20] [--rounds 3] [--sdl-dir DIR] [--floor EMPTY_LOOP]
 --floor measures, in each round, a program that only polls and pauses as
 every frame does (bench/empty_loop.cpp), with SDL started as the game starts
-it and again without the timer subsystem, in its menu scene alone.
+it and again with the timer subsystem added, in its menu scene alone.
 --sdl-dir runs both on another libSDL-1.2.so.0 in DIR (for example the
 compatibility library over SDL 2). Run from the project root (the programs
 read kolumo/gfx below it)."""
@@ -127,7 +127,7 @@ def main():
                   "game: program %5.2f %% (main thread %5.2f %%), X %5.2f %%" % (
                       round_number + 1, way, *loads["menu"], *loads["game"]), flush=True)
         if args.floor:
-            for way, command in (("floor", [args.floor]), ("floor without timer", [args.floor, "0x220"])):
+            for way, command in (("floor", [args.floor]), ("floor with the timer", [args.floor, "0x221"])):
                 loads = run(command, args.seconds, args.sdl_dir, scenes=("menu",))
                 results.setdefault(way, []).append(loads)
                 print("round %d %s: program %5.2f %% (main thread %5.2f %%), X %5.2f %%" % (
@@ -143,7 +143,7 @@ def main():
                 scene, way, program, main_thread, server, totals[way]))
         ratio = totals["own"] / totals["reference"] if totals["reference"] else float("nan")
         print("  %-4s own/reference together: %.2f" % (scene, ratio))
-    for way in ("floor", "floor without timer"):
+    for way in ("floor", "floor with the timer"):
         if way in results:
             program, main_thread, server = (statistics.median(r["menu"][i] for r in results[way]) for i in range(3))
             print("  %s (only the poll and the pause): program %5.2f %% (main thread %5.2f %%)  X server %5.2f %%" % (

@@ -21,7 +21,10 @@
 
 namespace {
 
-constexpr Uint32 SHELL_SDL_FLAGS = SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK;
+// No timer subsystem: the program sets no SDL timer (SDL_GetTicks and SDL_Delay
+// work without it), and on the classic library it is a thread that wakes every
+// millisecond for nothing.
+constexpr Uint32 SHELL_SDL_FLAGS = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK;
 constexpr int SCREEN_W = 320;
 constexpr int SCREEN_H = 240;
 constexpr int DEFAULT_BOARD_SIZE = 2;

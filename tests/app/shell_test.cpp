@@ -91,6 +91,12 @@ TEST_F(ShellRun, KeysChangeCardsAndGraphicsThenEscapeSavesThem) {
     EXPECT_EQ(saved(), (std::array<std::int32_t, 6>{0, 1, 1, 6, 4, 2}));
 }
 
+TEST_F(ShellRun, StartsVideoAndJoystickWithoutTheTimerThread) {
+    start();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), Uint32{SDL_INIT_VIDEO | SDL_INIT_JOYSTICK});
+    stop();
+}
+
 TEST_F(ShellRun, PointerPicksEntriesAndQuitEndsTheRun) {
     write_settings({0, 0, 0, 9, 0, 0});
     start();

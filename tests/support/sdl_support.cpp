@@ -33,7 +33,7 @@ TempDirs temp_dirs;
 
 void SdlTest::SetUp() {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ASSERT_EQ(SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     sdl_screen = SDL_SetVideoMode(320, 240, 16, 0);
     ASSERT_NE(sdl_screen, nullptr) << SDL_GetError();
     test_clock_install();
