@@ -11,6 +11,7 @@
 #include "menu/manager.h"
 #include "video/fade.h"
 #include "video/queue.h"
+#include "video/renderer.h"
 #include "video/screen.h"
 #include "video/timer.h"
 
@@ -82,6 +83,7 @@ void shell_start(Game *game) {
     cfg_load();
     *game = Game{};
     sdl_init(SHELL_SDL_FLAGS);
+    renderer_pick(); // the video driver is known now, and no window made yet
     sdl_setvideomode(SCREEN_W, SCREEN_H, SDL_SCREEN_DEPTH, 0);
     SDL_WM_SetCaption("Kolumo", nullptr);
     SDL_JoystickOpen(0); // none is fine: the touch screen and keys still work
