@@ -48,8 +48,11 @@ void prepare_snapshot_blit(SDL_Surface *snapshot) {
 
 void play_frame(SDL_Surface *snapshot, int level, int pause_ms) {
     fill_screen_black();
-    prepare_snapshot_blit(snapshot);
-    ssur_alpha_blit(MAX_LEVEL - level);
+    // At opacity 0 the blend would leave every black pixel as it is.
+    if (level != MAX_LEVEL) {
+        prepare_snapshot_blit(snapshot);
+        ssur_alpha_blit(MAX_LEVEL - level);
+    }
     show_whole_screen();
     timer_delay(static_cast<Uint32>(std::max(pause_ms, 0)));
 }

@@ -3,6 +3,8 @@
 #include "support/sdl_support.h"
 #include "video/screen.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr Rgb GREEN{0, 255, 0};
@@ -61,6 +63,74 @@ TEST_F(BlitTest, AlphaBlitBlendsAndSwitchesAlphaOff) {
     ssur_blit();
     EXPECT_EQ(pixel_rgb(sdl_screen, 41, 41), RED);
     SDL_FreeSurface(red);
+}
+
+constexpr int ALL_VALUES_SIDE = 256;
+
+// A square of 16-bit pixels from value(i) for i = 0 .. 65535.
+template <typename Value> SDL_Surface *square_of(Value value) {
+    SDL_Surface *surface = ssur_create(ALL_VALUES_SIDE, ALL_VALUES_SIDE, 0);
+    for (int y = 0; y < ALL_VALUES_SIDE; ++y)
+        for (int x = 0; x < ALL_VALUES_SIDE; ++x)
+            static_cast<Uint16 *>(surface->pixels)[y * surface->pitch / 2 + x] =
+                static_cast<Uint16>(value(y * ALL_VALUES_SIDE + x));
+    return surface;
+}
+
+SDL_Surface *every_value() {
+    return square_of([](int i) { return i; });
+}
+
+SDL_Surface *other_values() {
+    return square_of([](int i) { return static_cast<unsigned>(i) * 40503u >> 3; });
+}
+
+// SDL's own blend of source onto destination at the opacity.
+void sdl_blend(SDL_Surface *source, SDL_Surface *destination, Uint8 opacity) {
+    SDL_SetAlpha(source, SDL_SRCALPHA, opacity);
+    SDL_BlitSurface(source, nullptr, destination, nullptr);
+    SDL_SetAlpha(source, 0, 0);
+}
+
+::testing::AssertionResult same_pixels(const SDL_Surface *a, const SDL_Surface *b) {
+    for (int y = 0; y < ALL_VALUES_SIDE; ++y)
+        if (std::memcmp(static_cast<const Uint8 *>(a->pixels) + y * a->pitch,
+                        static_cast<const Uint8 *>(b->pixels) + y * b->pitch,
+                        ALL_VALUES_SIDE * 2) != 0)
+            return ::testing::AssertionFailure() << "row " << y << " differs";
+    return ::testing::AssertionSuccess();
+}
+
+// Every pixel value on a destination of other values, with the colour key and
+// without it: the program's blit at full opacity is SDL's own blend there.
+TEST_F(BlitTest, FullOpacityIsSdlsOwnBlendAtFullOpacity) {
+    SDL_Surface *source = every_value();
+    for (const Uint32 key : {Uint32{SDL_SRCCOLORKEY}, Uint32{0}}) {
+        SDL_SetColorKey(source, key, 0);
+        SDL_Surface *by_sdl = other_values();
+        sdl_blend(source, by_sdl, SDL_ALPHA_OPAQUE);
+        SDL_Surface *by_program = other_values();
+        ssur_set_blit(source, 0, 0, ALL_VALUES_SIDE, ALL_VALUES_SIDE, by_program, 0, 0);
+        ssur_alpha_blit(SDL_ALPHA_OPAQUE);
+        EXPECT_TRUE(same_pixels(by_sdl, by_program)) << "colour key " << key;
+        EXPECT_EQ(source->flags & SDL_SRCALPHA, 0u);
+        SDL_FreeSurface(by_sdl);
+        SDL_FreeSurface(by_program);
+    }
+    SDL_FreeSurface(source);
+}
+
+// What lets a fade leave out its frame at opacity 0.
+TEST_F(BlitTest, SdlsBlendAtZeroOpacityLeavesTheDestination) {
+    SDL_Surface *source = every_value();
+    SDL_SetColorKey(source, 0, 0);
+    SDL_Surface *blended = other_values();
+    sdl_blend(source, blended, SDL_ALPHA_TRANSPARENT);
+    SDL_Surface *untouched = other_values();
+    EXPECT_TRUE(same_pixels(blended, untouched));
+    SDL_FreeSurface(blended);
+    SDL_FreeSurface(untouched);
+    SDL_FreeSurface(source);
 }
 
 TEST_F(BlitTest, SetBlitFillsTheFourVariables) {
