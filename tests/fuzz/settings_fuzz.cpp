@@ -5,6 +5,7 @@
 
 #include "app/config_file.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
