@@ -1,10 +1,13 @@
 // The game as it drew before it left out unchanged work: the reference
 // drawing switched on for the whole run, so that scripts/bench can measure
-// its idle load beside the game's. Not installed; it hands over to no
-// launcher.
+// its idle load beside the game's. It starts SDL's timer subsystem too, as
+// the game did before it left out that thread. Not installed; it hands over
+// to no launcher.
 
 #include "app/shell.h"
 #include "common/reference.h"
+
+#include <SDL/SDL.h>
 
 #include <cstdio>
 
@@ -13,6 +16,7 @@ int main() {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     reference_drawing = true;
     shell_start(&game);
+    SDL_InitSubSystem(SDL_INIT_TIMER);
     shell_menu_loop(&game);
     shell_stop(&game);
     return 0;
