@@ -7,6 +7,7 @@ xdotool and judged by screenshots, exit status, output and the settings file
     python3 tests/e2e/kolumo_e2e.py --screenshots docs/   remake the README pictures
 """
 
+import os
 import sys
 import time
 import unittest
@@ -263,6 +264,20 @@ class WinBoard(E2E):
         self.assertTrue(s.backdrop_outside(shot, board), "the message is gone")
         game.wait_screen(lambda sh: s.shows_panel(sh, "Tries: 0", "tries"), what="tries back at 0")
         self.interrupt(game)
+
+
+class Threads(E2E):
+    def test_the_waiting_program_runs_one_thread_and_no_opengl(self):
+        """No timer thread of SDL's; on the compatibility library under X11
+        the software screen, without SDL 2's OpenGL and its threads."""
+        game = self.start()
+        self.wait_menu(game)
+        pid = game.process.pid
+        self.assertEqual(os.listdir("/proc/%d/task" % pid), [str(pid)])
+        with open("/proc/%d/maps" % pid) as maps:
+            mapped = {os.path.basename(line.split()[-1]) for line in maps if "/" in line}
+        self.assertEqual([name for name in mapped if name.startswith(("libGL", "libEGL"))], [])
+        self.quit_by_escape(game)
 
 
 class MissingPicture(E2E):
