@@ -1,5 +1,6 @@
 """The load of the game on a real X server: each program (the game, and the
-reference program that draws every frame in full) runs in an Xvfb of its own
+reference program that draws every frame in full and starts SDL's timer
+subsystem, as the game did before) runs in an Xvfb of its own
 at 16 bits per pixel and goes through four scenes, while the processor time of
 the program and of its X server is read from /proc (utime + stime):
 

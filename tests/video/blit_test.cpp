@@ -4,6 +4,7 @@
 #include "video/screen.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
