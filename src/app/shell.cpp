@@ -10,6 +10,7 @@
 #include "menu/display.h"
 #include "menu/manager.h"
 #include "video/fade.h"
+#include "video/input.h"
 #include "video/queue.h"
 #include "video/screen.h"
 #include "video/timer.h"
@@ -29,7 +30,7 @@ constexpr int DEFAULT_BOARD_SIZE = 2;
 void play_game(Game *game) {
     const BoardSize size = shell_board_size(Settings.board_size);
     MM_Off(); // the menu fades out without its labels
-    sdl_fade_out_if_dim(Settings.dim);
+    sdl_fade_out_if_dim(Settings.dim, quit_requested);
     if (Settings.fullscreen)
         sdl_setvideomode(SCREEN_W, SCREEN_H, SDL_SCREEN_DEPTH, SDL_FULLSCREEN);
     if (!game_deal(game, size.cols, size.rows))
@@ -40,16 +41,16 @@ void play_game(Game *game) {
 }
 
 // Returns false when this frame ends the menu loop.
-bool handle_event(Game *game, const SDL_Event &event) {
+bool handle_control(Game *game, const InputControl &control) {
     bool running = true;
-    if (event.type == SDL_QUIT)
+    if (control.kind == INPUT_QUIT)
         quit_requested = 1;
-    else if (event.type == SDL_JOYBUTTONDOWN && event.jbutton.button == JOY_SELECT)
+    else if (control.kind == INPUT_JOY && control.button == JOY_SELECT)
         quit_requested = 1;
-    else if (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_ESCAPE)
+    else if (control.kind == INPUT_KEY && control.key == SDLK_ESCAPE)
         running = false;
 
-    const std::int32_t action = MM_Evt(&event);
+    const std::int32_t action = MM_Evt(&control);
     if (action == ACT_QUIT)
         running = false;
     else if (action == ACT_START)
@@ -92,9 +93,9 @@ void shell_menu_loop(Game *game) {
     bool running = true;
     while (running && !quit_requested) {
         MM_Hid(menu_manager.cur_menu);
-        SDL_Event event;
-        if (SDL_PollEvent(&event))
-            running = handle_event(game, event);
+        InputControl control;
+        if (input_poll(&control))
+            running = handle_control(game, control);
         MM_Upd(menu_manager.cur_menu, static_cast<int>(timer_elapsed()));
         MM_Drw(menu_manager.cur_menu);
         sdl_refresh();

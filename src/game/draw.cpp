@@ -1,8 +1,11 @@
 #include "game/draw.h"
 
+#include "common/controls.h"
 #include "common/reference.h"
+#include "common/settings.h"
 #include "game/reference.h"
 #include "video/blit.h"
+#include "video/fade.h"
 #include "video/pixel.h"
 #include "video/queue.h"
 #include "video/screen.h"
@@ -214,6 +217,14 @@ void game_draw_cards(Game *game, int face) {
         for (int row = 0; row < game->rows; ++row)
             game_draw_card(game, col, row, face);
     sdl_refresh();
+}
+
+void game_draw_board(Game *game) {
+    blit_to_screen(game->back, 0, 0, sdl_screen->w, sdl_screen->h, 0, 0);
+    game_score_stale(game);
+    sdl_fade_in_if_dim(Settings.dim, quit_requested);
+    sdl_update_rect(0, 0, 0, 0);
+    game_draw_cards(game, GAME_FACE_DOWN);
 }
 
 void game_time_text(std::int32_t time_ms, char *buf, std::size_t size) {

@@ -5,6 +5,7 @@
 #include "game/board.h"
 #include "game/draw.h"
 #include "video/fade.h"
+#include "video/input.h"
 #include "video/queue.h"
 #include "video/screen.h"
 #include "video/timer.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr SDLKey RESTART_KEY = SDLK_r;
+constexpr int RESTART_KEY = SDLK_r;
 
 // The row being filled while a text is wrapped.
 struct RowBuilder {
@@ -97,7 +98,7 @@ void show_win_message(Game *game) {
 }
 
 void deal_again(Game *game) {
-    sdl_fade_out_if_dim(Settings.dim);
+    sdl_fade_out_if_dim(Settings.dim, quit_requested);
     game_deal(game, game->cols, game->rows);
     timer_reset();
 }
@@ -169,20 +170,20 @@ bool game_release(Game *game, int button, int x, int y, int *col, int *row) {
     return true;
 }
 
-GameInput game_input(Game *game, const SDL_Event &event) {
+GameInput game_input(Game *game, const InputControl &control) {
     GameInput input;
-    switch (event.type) {
-    case SDL_MOUSEBUTTONUP:
-        input.turned = game_release(game, event.button.button, event.button.x, event.button.y,
-                                    &input.col, &input.row);
+    switch (control.kind) {
+    case INPUT_RELEASE:
+        input.turned =
+            game_release(game, control.button, control.x, control.y, &input.col, &input.row);
         break;
-    case SDL_JOYBUTTONDOWN:
-        input.leave = event.jbutton.button == JOY_SELECT;
+    case INPUT_JOY:
+        input.leave = control.button == JOY_SELECT;
         break;
-    case SDL_KEYUP:
-        input.restart = event.key.keysym.sym == RESTART_KEY;
+    case INPUT_KEY:
+        input.restart = control.key == RESTART_KEY;
         break;
-    case SDL_QUIT:
+    case INPUT_QUIT:
         // Deliberately not dropped like the other events this loop does not
         // use: closing the window or Ctrl-C must end the program during play
         // as well, not only in the menu.
@@ -230,9 +231,9 @@ void game_run(Game *game) {
     timer_reset();
     while (!quit_requested) {
         GameInput input;
-        SDL_Event event;
-        if (SDL_PollEvent(&event))
-            input = game_input(game, event);
+        InputControl control;
+        if (input_poll(&control))
+            input = game_input(game, control);
         if (input.turned)
             game_draw_card(game, input.col, input.row, GAME_FACE_UP);
         if (input.quit)
@@ -250,12 +251,31 @@ void game_run(Game *game) {
             // A quit in the frame that clears the board ends the run at the
             // next frame's top; a message waiting for a key would hold it up.
             show_win_message(game);
-            sdl_wait_key();
+            if (sdl_wait_key())
+                quit_requested = 1;
             deal_again(game);
         }
         timer_delay(TIMER_FRAME_PAUSE_MS);
         if (input.leave)
             break;
     }
-    sdl_fade_out_if_dim(Settings.dim);
+    sdl_fade_out_if_dim(Settings.dim, quit_requested);
+}
+
+// Every card face up until the phase ends; only the timed setting reads the
+// frame timer, and the time shown is not play time.
+void game_reveal(Game *game) {
+    game_draw_cards(game, GAME_FACE_UP);
+    timer_reset();
+    GameReveal phase;
+    while (!phase.done) {
+        const Uint32 ms = Settings.reveal == REVEAL_TIMED ? timer_elapsed() : 0;
+        InputControl control;
+        const bool got = input_poll(&control);
+        game_reveal_pass(&phase, Settings.reveal, ms, got ? &control : nullptr);
+        if (phase.quit)
+            quit_requested = 1;
+        timer_delay(TIMER_FRAME_PAUSE_MS);
+    }
+    game_draw_cards(game, GAME_FACE_DOWN);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/game.h"
+#include "video/input.h"
 
 #include <array>
 #include <cstddef>
@@ -69,7 +70,8 @@ struct GameInput {
 // True when a card was turned, its cell in col and row.
 bool game_release(Game *game, int button, int x, int y, int *col, int *row);
 
-GameInput game_input(Game *game, const SDL_Event &event);
+// What one control asks of the turn loop, with a click applied to the turn.
+GameInput game_input(Game *game, const InputControl &control);
 
 // The frame's milliseconds: added to the play time, which stops at its top,
 // and taken from the pause while two cards are shown; its end is TURN_RESOLVE.
@@ -82,3 +84,7 @@ bool game_resolve(Game *game);
 
 // Plays frame by frame until SELECT is pressed or quit_requested is set.
 void game_run(Game *game);
+
+// The reveal phase of a new board: every card shown face up until the reveal
+// setting's end (game_reveal_pass), then all face down.
+void game_reveal(Game *game);

@@ -10,7 +10,6 @@
 #include "app/settings.h"
 #include "app/shell.h"
 #include "common/controls.h"
-#include "video/fade.h"
 
 #include "support/events.h"
 #include "support/sdl_support.h"

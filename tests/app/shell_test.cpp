@@ -2,6 +2,7 @@
 #include "app/program_fixture.h"
 #include "app/settings.h"
 #include "app/shell.h"
+#include "common/controls.h"
 #include "menu/manager.h"
 #include "video/fade.h"
 #include "video/screen.h"

@@ -249,7 +249,8 @@ TEST(GameRevealPass, EndsOnAReleaseOrQuitAndTheTimedSettingAfterFiveSeconds) {
     for (const Case &c : cases) {
         GameReveal phase;
         phase.total_ms = c.total_ms;
-        game_reveal_pass(&phase, c.setting, c.ms, c.event.empty() ? nullptr : &c.event[0]);
+        const InputControl control = c.event.empty() ? InputControl{} : input_of(c.event[0]);
+        game_reveal_pass(&phase, c.setting, c.ms, c.event.empty() ? nullptr : &control);
         EXPECT_EQ(phase.done, c.done) << c.what;
         EXPECT_EQ(phase.quit, c.quit) << c.what;
         EXPECT_EQ(phase.total_ms, c.total_after) << c.what;

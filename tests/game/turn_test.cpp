@@ -252,7 +252,7 @@ TEST(GameInputOf, SelectLeavesRReleasedRestartsQuitQuitsTheRestIsDropped) {
     }};
     for (const Case &c : cases) {
         Board board;
-        const GameInput input = game_input(&board.game, c.event);
+        const GameInput input = game_input(&board.game, input_of(c.event));
         EXPECT_FALSE(input.turned) << c.what;
         EXPECT_EQ(input.leave, c.leave) << c.what;
         EXPECT_EQ(input.restart, c.restart) << c.what;
@@ -261,7 +261,7 @@ TEST(GameInputOf, SelectLeavesRReleasedRestartsQuitQuitsTheRestIsDropped) {
     }
     Board board; // a click reaches the card under it
     const GameInput input =
-        game_input(&board.game, button_up(SDL_BUTTON_LEFT, board.x(2), board.y(1)));
+        game_input(&board.game, input_of(button_up(SDL_BUTTON_LEFT, board.x(2), board.y(1))));
     EXPECT_TRUE(input.turned);
     EXPECT_EQ(std::make_pair(input.col, input.row), std::make_pair(2, 1));
 }

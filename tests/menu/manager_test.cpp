@@ -18,7 +18,8 @@ constexpr std::int32_t ACT_START_ID = 2;
 constexpr std::int32_t ACT_QUIT_ID = 1;
 
 std::int32_t send(const SDL_Event &event) {
-    return MM_Evt(&event);
+    const InputControl control = input_of(event);
+    return MM_Evt(&control);
 }
 
 int callbacks = 0;
