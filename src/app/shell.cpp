@@ -11,6 +11,7 @@
 #include "menu/manager.h"
 #include "video/fade.h"
 #include "video/input.h"
+#include "video/libsettings.h"
 #include "video/queue.h"
 #include "video/screen.h"
 #include "video/timer.h"
@@ -26,6 +27,24 @@ constexpr Uint32 SHELL_SDL_FLAGS = SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_JO
 constexpr int SCREEN_W = 320;
 constexpr int SCREEN_H = 240;
 constexpr int DEFAULT_BOARD_SIZE = 2;
+
+const char *environment(const char *name) {
+    return std::getenv(name);
+}
+
+// The compatibility library's settings, the desktop's size and the pad layout
+// they give, around SDL's start.
+void start_sdl() {
+    const SDL_version *linked = SDL_Linked_Version();
+    const bool compat = lib_is_compat(linked->major, linked->minor, linked->patch);
+    lib_set(lib_init_settings(environment, compat));
+    sdl_init(SHELL_SDL_FLAGS);
+    const SDL_VideoInfo *desktop = SDL_GetVideoInfo();
+    lib_set(lib_window_settings(environment, compat, desktop->current_w, desktop->current_h,
+                                SCREEN_W, SCREEN_H));
+    const bool controllers = lib_uses_controllers(environment, compat);
+    input_use({compat, controllers ? INPUT_PAD_CONTROLLER : INPUT_PAD_CONSOLE});
+}
 
 void play_game(Game *game) {
     const BoardSize size = shell_board_size(Settings.board_size);
@@ -45,7 +64,7 @@ bool handle_control(Game *game, const InputControl &control) {
     bool running = true;
     if (control.kind == INPUT_QUIT)
         quit_requested = 1;
-    else if (control.kind == INPUT_JOY && control.button == JOY_SELECT)
+    else if (control.kind == INPUT_JOY && control.command == INPUT_CMD_BACK)
         quit_requested = 1;
     else if (control.kind == INPUT_KEY && control.key == SDLK_ESCAPE)
         running = false;
@@ -79,7 +98,7 @@ void shell_start(Game *game) {
     cfg_set_path("~/.kolumo.cfg");
     cfg_load();
     *game = Game{};
-    sdl_init(SHELL_SDL_FLAGS);
+    start_sdl();
     sdl_setvideomode(SCREEN_W, SCREEN_H, SDL_SCREEN_DEPTH, 0);
     SDL_WM_SetCaption("Kolumo", nullptr);
     SDL_JoystickOpen(0); // none is fine: the touch screen and keys still work
@@ -112,4 +131,5 @@ void shell_stop(Game *game) {
     game->cards = nullptr;
     cfg_save();
     SDL_Quit();
+    lib_unset_own(); // the launcher started next is no SDL 1.2 program of ours
 }

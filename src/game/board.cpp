@@ -86,6 +86,9 @@ int game_deal_cards(Game *game, int cols, int rows, int screen_w, int screen_h) 
     game->time_ms = 0;
     game->tries = 0;
     game->state = TURN_IDLE;
+    game->cursor_col = 0;
+    game->cursor_row = 0;
+    game->cursor_shown = false;
     return 1;
 }
 
@@ -109,7 +112,8 @@ void game_reveal_pass(GameReveal *phase, std::int32_t setting, Uint32 ms,
     }
     if (!control)
         return;
-    if (control->kind == INPUT_RELEASE || control->kind == INPUT_KEY)
+    if (control->kind == INPUT_RELEASE || control->kind == INPUT_KEY ||
+        (control->kind == INPUT_JOY && control->command == INPUT_CMD_CONFIRM))
         phase->done = true;
     else if (control->kind == INPUT_QUIT)
         phase->done = phase->quit = true;

@@ -38,8 +38,8 @@ struct GameReveal {
 
 // One pass of the reveal phase for the reveal setting, with the pass's
 // milliseconds and the control it took (null for none): the timed setting
-// ends after more than GAME_REVEAL_MS; a key or mouse-button release or a
-// quit ends every setting; other controls are dropped.
+// ends after more than GAME_REVEAL_MS; a key or mouse-button release, a
+// confirm button or a quit ends every setting; other controls are dropped.
 void game_reveal_pass(GameReveal *phase, std::int32_t setting, Uint32 ms,
                       const InputControl *control);
 

@@ -29,6 +29,9 @@ constexpr std::size_t TEXT_SIZE = 64;
 constexpr std::size_t TIME_SIZE = 32;
 constexpr std::size_t NAME_SIZE = 16;
 constexpr std::int32_t MS_PER_SECOND = 1000;
+constexpr int CURSOR_GAP = 1;       // pixels between the card and the cursor
+constexpr int CURSOR_THICKNESS = 4; // the cursor reaches 37 of the cell's 40 pixels
+constexpr Uint32 CURSOR_RGB = 0xFFE800;
 
 // Copies an area of the backdrop to the same place on the screen.
 void restore(const Game *game, int x, int y, int w, int h) {
@@ -106,6 +109,21 @@ void draw_face(const Game *game, int x, int y, int value) {
     SDL_Surface *picture = game->images[value];
     blit_to_screen(picture, 0, 0, picture->w, picture->h, x + ((GAME_CARD - picture->w) >> 1),
                    y + ((GAME_CARD - picture->h) >> 1));
+}
+
+void fill_screen_rect(int x, int y, int w, int h, Uint32 rgb) {
+    dst_surf = sdl_screen;
+    dst_rect = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
+                static_cast<Uint16>(h)};
+    ssur_fill(rgb);
+}
+
+// The card cursor: a bracket below and right of the card, in the gap of its
+// own cell, so that it never covers the card and the cell's redraw removes it.
+void draw_cursor(int x, int y) {
+    constexpr int reach = GAME_CARD + CURSOR_GAP + CURSOR_THICKNESS;
+    fill_screen_rect(x, y + GAME_CARD + CURSOR_GAP, reach, CURSOR_THICKNESS, CURSOR_RGB);
+    fill_screen_rect(x + GAME_CARD + CURSOR_GAP, y, CURSOR_THICKNESS, reach, CURSOR_RGB);
 }
 
 void write_text(BmpFont *font, std::int32_t align, int x, int y, const char *format, int value) {
@@ -201,15 +219,17 @@ void game_draw_card(Game *game, int col, int row, int face) {
     sdl_add_rect(x, y, size, size);
     mark_corners_under(game, x, y, size, size);
     const std::int32_t value = game->cards[col + row * game->cols];
-    if (value == CARD_REMOVED)
-        return;
-    ssur_set_blit(game->shadow, 0, 0, GAME_CARD, GAME_CARD, sdl_screen, x + game->shadow_off,
-                  y + game->shadow_off);
-    ssur_alpha_blit(SHADOW_ALPHA);
-    if (face == GAME_FACE_UP)
-        draw_face(game, x, y, value);
-    else
-        blit_to_screen(game->button, BACK_FRAME_X, 0, GAME_CARD, GAME_CARD, x, y);
+    if (value != CARD_REMOVED) {
+        ssur_set_blit(game->shadow, 0, 0, GAME_CARD, GAME_CARD, sdl_screen, x + game->shadow_off,
+                      y + game->shadow_off);
+        ssur_alpha_blit(SHADOW_ALPHA);
+        if (face == GAME_FACE_UP)
+            draw_face(game, x, y, value);
+        else
+            blit_to_screen(game->button, BACK_FRAME_X, 0, GAME_CARD, GAME_CARD, x, y);
+    }
+    if (game->cursor_shown && col == game->cursor_col && row == game->cursor_row)
+        draw_cursor(x, y);
 }
 
 void game_draw_cards(Game *game, int face) {

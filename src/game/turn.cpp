@@ -107,6 +107,30 @@ std::int32_t &card_at(Game *game, int col, int row) {
     return game->cards[col + row * game->cols];
 }
 
+struct CursorShown {
+    std::int32_t col, row;
+    bool shown;
+};
+
+CursorShown cursor_of(const Game *game) {
+    return {game->cursor_col, game->cursor_row, game->cursor_shown};
+}
+
+void draw_cell(Game *game, int col, int row) {
+    game_draw_card(game, col, row, game_face_up(game, col, row) ? GAME_FACE_UP : GAME_FACE_DOWN);
+}
+
+// Redraws the cells the cursor left or reached since `before`.
+void draw_cursor_change(Game *game, const CursorShown &before) {
+    const CursorShown now = cursor_of(game);
+    if (now.col == before.col && now.row == before.row && now.shown == before.shown)
+        return;
+    if (before.shown)
+        draw_cell(game, before.col, before.row);
+    if (now.shown)
+        draw_cell(game, now.col, now.row);
+}
+
 } // namespace
 
 int game_wrap_text(const char *text, GameMeasure measure, const void *context, int max_width,
@@ -155,33 +179,89 @@ bool game_release(Game *game, int button, int x, int y, int *col, int *row) {
     }
     if (button != SDL_BUTTON_LEFT || !game_cell_at(game, x, y, col, row))
         return false;
-    if (game->state == TURN_ONE_SHOWN && *col == game->first_col && *row == game->first_row)
+    return game_turn_cell(game, *col, *row);
+}
+
+bool game_turn_cell(Game *game, int col, int row) {
+    if (game->state == TURN_ONE_SHOWN && col == game->first_col && row == game->first_row)
         return false;
     if (game->state == TURN_IDLE) {
         game->state = TURN_ONE_SHOWN;
-        game->first_col = *col;
-        game->first_row = *row;
+        game->first_col = col;
+        game->first_row = row;
     } else {
         game->state = TURN_TWO_SHOWN;
         game->wait_ms = GAME_PAUSE_MS;
-        game->second_col = *col;
-        game->second_row = *row;
+        game->second_col = col;
+        game->second_row = row;
     }
     return true;
+}
+
+bool game_cursor_command(Game *game, int command, int *col, int *row) {
+    if (command < INPUT_CMD_UP || command > INPUT_CMD_CONFIRM)
+        return false;
+    if (!game->cursor_shown) {
+        game->cursor_shown = true;
+        return false;
+    }
+    switch (command) {
+    case INPUT_CMD_UP:
+        game->cursor_row = std::max(game->cursor_row - 1, 0);
+        return false;
+    case INPUT_CMD_DOWN:
+        game->cursor_row = std::min(game->cursor_row + 1, game->rows - 1);
+        return false;
+    case INPUT_CMD_LEFT:
+        game->cursor_col = std::max(game->cursor_col - 1, 0);
+        return false;
+    case INPUT_CMD_RIGHT:
+        game->cursor_col = std::min(game->cursor_col + 1, game->cols - 1);
+        return false;
+    default:
+        break;
+    }
+    if (game->state == TURN_TWO_SHOWN) {
+        game->state = TURN_RESOLVE;
+        return false;
+    }
+    if (card_at(game, game->cursor_col, game->cursor_row) == CARD_REMOVED)
+        return false;
+    *col = game->cursor_col;
+    *row = game->cursor_row;
+    return game_turn_cell(game, *col, *row);
+}
+
+bool game_face_up(const Game *game, int col, int row) {
+    const bool first = col == game->first_col && row == game->first_row;
+    const bool second = col == game->second_col && row == game->second_row;
+    switch (game->state) {
+    case TURN_ONE_SHOWN:
+        return first;
+    case TURN_TWO_SHOWN:
+    case TURN_RESOLVE:
+        return first || second;
+    default:
+        return false;
+    }
 }
 
 GameInput game_input(Game *game, const InputControl &control) {
     GameInput input;
     switch (control.kind) {
     case INPUT_RELEASE:
+        game->cursor_shown = false;
         input.turned =
             game_release(game, control.button, control.x, control.y, &input.col, &input.row);
         break;
     case INPUT_JOY:
-        input.leave = control.button == JOY_SELECT;
+        input.leave = control.command == INPUT_CMD_BACK;
+        input.turned = game_cursor_command(game, control.command, &input.col, &input.row);
         break;
     case INPUT_KEY:
         input.restart = control.key == RESTART_KEY;
+        input.leave = control.key == SDLK_ESCAPE;
+        input.turned = game_cursor_command(game, control.command, &input.col, &input.row);
         break;
     case INPUT_QUIT:
         // Deliberately not dropped like the other events this loop does not
@@ -232,10 +312,12 @@ void game_run(Game *game) {
     while (!quit_requested) {
         GameInput input;
         InputControl control;
+        const CursorShown before = cursor_of(game);
         if (input_poll(&control))
             input = game_input(game, control);
         if (input.turned)
             game_draw_card(game, input.col, input.row, GAME_FACE_UP);
+        draw_cursor_change(game, before);
         if (input.quit)
             quit_requested = 1;
         game_advance(game, timer_elapsed());

@@ -95,6 +95,25 @@ std::int32_t key_released(Menu *menu, const InputControl *control) {
     }
 }
 
+// A pad's directions and confirm work as the arrow keys and Return do.
+std::int32_t pad_pressed(Menu *menu, int command) {
+    switch (command) {
+    case INPUT_CMD_CONFIRM:
+    case INPUT_CMD_RIGHT:
+        return MM_Act(true);
+    case INPUT_CMD_LEFT:
+        return MM_Act(false);
+    case INPUT_CMD_UP:
+        select_neighbour(menu, true);
+        return 0;
+    case INPUT_CMD_DOWN:
+        select_neighbour(menu, false);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
 bool waits_for_key(const MenuEntry *entry) {
     return entry->kind == ME_KEY && *ME_BoundInt(entry) == ME_KEY_NONE;
 }
@@ -203,6 +222,8 @@ std::int32_t MM_Evt(const InputControl *control) {
         return MM_Act(control->button == BUTTON_FORWARD);
     case INPUT_KEY:
         return key_released(menu, control);
+    case INPUT_JOY:
+        return pad_pressed(menu, control->command);
     default:
         return 0;
     }

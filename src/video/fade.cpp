@@ -85,10 +85,11 @@ bool sdl_wait_key() {
             timer_delay(WAIT_POLL_MS);
             continue;
         }
-        const InputControl control = input_of(event);
+        const InputControl control = input_of(event, input_platform());
         if (control.kind == INPUT_QUIT)
             return true;
-        if (control.kind == INPUT_KEY || control.kind == INPUT_RELEASE)
+        if (control.kind == INPUT_KEY || control.kind == INPUT_RELEASE ||
+            (control.kind == INPUT_JOY && control.command == INPUT_CMD_CONFIRM))
             return false;
     }
 }

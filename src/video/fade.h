@@ -1,5 +1,5 @@
 // The dim effect (whole-screen fades to and from black) and the blocking wait
-// for a key or mouse-button release.
+// for a key, a mouse-button release or a confirm button.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +9,8 @@ constexpr int SDL_FADE_STEPS = 8;
 constexpr int SDL_FADE_PAUSE_MS = 20;
 constexpr int SDL_FADE_TOP = 255;
 
-// Blocks until a key or mouse-button release or a quit event; true when it
-// was the quit event.
+// Blocks until a key or mouse-button release, a confirm button's press or a
+// quit event; true when it was the quit event.
 bool sdl_wait_key();
 
 // Fade levels, a frame at level L showing the picture at opacity 255 - L: a fade

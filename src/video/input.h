@@ -15,6 +15,31 @@ constexpr int INPUT_KEY = 3;     // key `key` released, typing character `ch`
 constexpr int INPUT_JOY = 4;     // joystick button `button` pressed
 constexpr int INPUT_QUIT = 5;    // the platform's quit event (window closed, Ctrl-C)
 
+// What a control asks for on any device: a direction, confirm, or back (the
+// console's SELECT, a controller's Back). Keys name theirs too, so that the
+// board reads one field; the menu keeps to the keys' own symbols.
+constexpr int INPUT_CMD_NONE = 0;
+constexpr int INPUT_CMD_UP = 1;
+constexpr int INPUT_CMD_DOWN = 2;
+constexpr int INPUT_CMD_LEFT = 3;
+constexpr int INPUT_CMD_RIGHT = 4;
+constexpr int INPUT_CMD_CONFIRM = 5;
+constexpr int INPUT_CMD_BACK = 6;
+
+// The console's SELECT, which leaves a game or the program.
+constexpr int INPUT_JOY_SELECT = 9;
+
+// How joystick buttons are numbered: the console's own, or SDL 2's game
+// controllers as the compatibility library shows them.
+constexpr int INPUT_PAD_CONSOLE = 0;
+constexpr int INPUT_PAD_CONTROLLER = 1;
+
+// The platform the events come from, set once at start (input_use).
+struct InputPlatform {
+    bool compat = false; // SDL 1.2's compatibility library over SDL 2
+    int pad = INPUT_PAD_CONSOLE;
+};
+
 struct InputControl {
     int kind = INPUT_NONE;
     int x = 0;
@@ -22,10 +47,18 @@ struct InputControl {
     int button = 0;
     int key = 0;         // an SDLKey
     std::uint8_t ch = 0; // the low byte of the key's Unicode character
+    int command = INPUT_CMD_NONE;
 };
 
-// The control one event stands for.
-InputControl input_of(const SDL_Event &event);
+// The control one event stands for on the platform. A motion the
+// compatibility library makes up, one that does not move the pointer (it
+// sends one to the window's centre when it opens the window, wherever the
+// pointer is), becomes INPUT_NONE there.
+InputControl input_of(const SDL_Event &event, InputPlatform platform = {});
+
+// The platform that input_poll and sdl_wait_key read events of.
+void input_use(InputPlatform platform);
+InputPlatform input_platform();
 
 // Takes at most one event from SDL's queue into control; false when the
 // queue was empty.

@@ -112,6 +112,19 @@ class MenuByKeyboard(E2E):
         self.assertEqual(again.stdout(), "loading configuration...\n")
 
 
+class PointerOffTheWindow(E2E):
+    def test_return_starts_a_game_when_the_pointer_never_was_over_the_window(self):
+        # The pointer stays parked off the window from before it opens.
+        board = BOARDS[2]
+        game = self.start(settings=settings_bytes())
+        self.wait_menu(game)
+        time.sleep(0.3)  # frames enough for any motion the library made up to reach the menu
+        self.wait_menu(game)
+        self.start_game(game, board)
+        self.interrupt(game)
+        self.assertEqual(game.saved_settings(), settings_bytes())
+
+
 class MenuByPointer(E2E):
     def test_pointer_selects_and_buttons_step_the_graphics_settings(self):
         game = self.start(settings=settings_bytes(dim=1))

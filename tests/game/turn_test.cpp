@@ -242,7 +242,7 @@ TEST(GameInputOf, SelectLeavesRReleasedRestartsQuitQuitsTheRestIsDropped) {
     };
     const std::array<Case, 8> cases{{
         {"SELECT", joy_select(), true, false, false},
-        {"another joystick button", joy_button(JOY_SELECT - 1), false, false, false},
+        {"another joystick button", joy_button(INPUT_JOY_SELECT - 1), false, false, false},
         {"r released", key_up(SDLK_r), false, true, false},
         {"r pressed", key_down(SDLK_r), false, false, false},
         {"another key released", key_up(SDLK_a), false, false, false},
@@ -481,7 +481,7 @@ TEST_F(GameTurnTest, ClearingTheBoardShowsTheWinMessageAndDealsAgainAfterAReleas
                                        button_up(SDL_BUTTON_RIGHT, 0, 0)})
             script.push_back({0, event});
     // The wait for a key pauses while it finds no event: look at the screen
-    // then, offer it a joystick button, and once it waits on, release a key.
+    // then, offer it a joystick button that is no confirm, and once it waits on, release a key.
     int waiting_pauses = 0;
     bool cells_cleared = true, edges_clear = true;
     int text_pixels = 0;
@@ -498,7 +498,7 @@ TEST_F(GameTurnTest, ClearingTheBoardShowsTheWinMessageAndDealsAgainAfterAReleas
                     edges_clear = edges_clear &&
                                   pixel_value(sdl_screen, x, y) == pixel_value(game.back, x, y);
             }
-            push_events({joy_button(JOY_SELECT - 1)});
+            push_events({joy_button(1)});
         } else if (waiting_pauses == 3) {
             push_events({key_up(SDLK_SPACE)});
         }

@@ -1,6 +1,6 @@
 #include "support/events.h"
 
-#include "common/controls.h"
+#include "video/input.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +51,7 @@ SDL_Event motion_to(int x, int y) {
     event.motion.type = SDL_MOUSEMOTION;
     event.motion.x = static_cast<Uint16>(x);
     event.motion.y = static_cast<Uint16>(y);
+    event.motion.xrel = 1; // the pointer moved, as in every motion the player makes
     return event;
 }
 
@@ -64,7 +65,7 @@ SDL_Event joy_button(Uint8 which) {
 }
 
 SDL_Event joy_select() {
-    return joy_button(JOY_SELECT);
+    return joy_button(INPUT_JOY_SELECT);
 }
 
 SDL_Event quit_event() {
