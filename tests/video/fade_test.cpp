@@ -195,6 +195,12 @@ TEST_F(WaitKeyTest, WaitsOnTheClockUntilAReleaseArrives) {
     EXPECT_EQ(SDL_PollEvent(&left), 0);
 }
 
+TEST_F(WaitKeyTest, AConfirmButtonEndsTheWaitOtherButtonsDoNot) {
+    test_clock_feed({{100, joy_select()}, {200, joy_button(0)}, {300, joy_button(14)}});
+    EXPECT_FALSE(sdl_wait_key());
+    EXPECT_EQ(test_clock.now, 300u);
+}
+
 TEST_F(WaitKeyTest, QuitEventEndsTheWaitAndSaysSo) {
     push(SDL_MOUSEMOTION);
     push(SDL_QUIT);

@@ -40,6 +40,60 @@ TEST(InputOf, ReleasesOfKeysAndButtonsPressesOfTheJoystickMotionAndQuit) {
     }
 }
 
+TEST(InputOf, KeysAndBothPadNumberingsNameTheirCommands) {
+    constexpr InputPlatform console{false, INPUT_PAD_CONSOLE};
+    constexpr InputPlatform controller{true, INPUT_PAD_CONTROLLER};
+    struct Case {
+        const char *what;
+        SDL_Event event;
+        InputPlatform platform;
+        int command;
+    };
+    const std::array<Case, 27> cases{{
+        {"Up", key_up(SDLK_UP), console, INPUT_CMD_UP},
+        {"Down", key_up(SDLK_DOWN), console, INPUT_CMD_DOWN},
+        {"Left", key_up(SDLK_LEFT), console, INPUT_CMD_LEFT},
+        {"Right", key_up(SDLK_RIGHT), console, INPUT_CMD_RIGHT},
+        {"Return", key_up(SDLK_RETURN), console, INPUT_CMD_CONFIRM},
+        {"Space", key_up(SDLK_SPACE), controller, INPUT_CMD_CONFIRM},
+        {"Escape, read by its symbol", key_up(SDLK_ESCAPE), console, INPUT_CMD_NONE},
+        {"r", key_up(SDLK_r), console, INPUT_CMD_NONE},
+        {"console up", joy_button(0), console, INPUT_CMD_UP},
+        {"console left", joy_button(2), console, INPUT_CMD_LEFT},
+        {"console down", joy_button(4), console, INPUT_CMD_DOWN},
+        {"console right", joy_button(6), console, INPUT_CMD_RIGHT},
+        {"console START", joy_button(8), console, INPUT_CMD_CONFIRM},
+        {"console A", joy_button(12), console, INPUT_CMD_CONFIRM},
+        {"console B", joy_button(13), console, INPUT_CMD_CONFIRM},
+        {"console X", joy_button(14), console, INPUT_CMD_CONFIRM},
+        {"console SELECT", joy_select(), console, INPUT_CMD_BACK},
+        {"console 1, a diagonal", joy_button(1), console, INPUT_CMD_NONE},
+        {"controller A", joy_button(0), controller, INPUT_CMD_CONFIRM},
+        {"controller Start", joy_button(6), controller, INPUT_CMD_CONFIRM},
+        {"controller Back", joy_button(4), controller, INPUT_CMD_BACK},
+        {"controller d-pad up", joy_button(11), controller, INPUT_CMD_UP},
+        {"controller d-pad down", joy_button(12), controller, INPUT_CMD_DOWN},
+        {"controller d-pad left", joy_button(13), controller, INPUT_CMD_LEFT},
+        {"controller d-pad right", joy_button(14), controller, INPUT_CMD_RIGHT},
+        {"controller left shoulder", joy_button(9), controller, INPUT_CMD_NONE},
+        {"controller B", joy_button(1), controller, INPUT_CMD_NONE},
+    }};
+    for (const Case &c : cases)
+        EXPECT_EQ(input_of(c.event, c.platform).command, c.command) << c.what;
+}
+
+TEST(InputOf, OnTheCompatibilityLibraryAMotionThatDoesNotMoveIsDropped) {
+    SDL_Event still = motion_to(160, 120);
+    still.motion.xrel = still.motion.yrel = 0;
+    SDL_Event down = still;
+    down.motion.yrel = -1;
+    EXPECT_EQ(input_of(still, {true, INPUT_PAD_CONSOLE}).kind, INPUT_NONE);
+    EXPECT_EQ(input_of(down, {true, INPUT_PAD_CONSOLE}).kind, INPUT_MOTION);
+    EXPECT_EQ(input_of(motion_to(160, 120), {true, INPUT_PAD_CONSOLE}).kind, INPUT_MOTION);
+    // The classic library reports no made-up motion: every one counts there.
+    EXPECT_EQ(input_of(still, {false, INPUT_PAD_CONSOLE}).kind, INPUT_MOTION);
+}
+
 class InputPollTest : public SdlTest {};
 
 TEST_F(InputPollTest, TakesOneEventAtATimeAndSaysWhenTheQueueIsEmpty) {
@@ -50,6 +104,18 @@ TEST_F(InputPollTest, TakesOneEventAtATimeAndSaysWhenTheQueueIsEmpty) {
     ASSERT_TRUE(input_poll(&control));
     EXPECT_EQ(control.kind, INPUT_RELEASE);
     EXPECT_FALSE(input_poll(&control));
+}
+
+TEST_F(InputPollTest, ReadsThePlatformItWasGiven) {
+    input_use({true, INPUT_PAD_CONTROLLER});
+    push_events({joy_button(4)});
+    InputControl control;
+    ASSERT_TRUE(input_poll(&control));
+    EXPECT_EQ(control.command, INPUT_CMD_BACK);
+    input_use({});
+    push_events({joy_button(4)});
+    ASSERT_TRUE(input_poll(&control));
+    EXPECT_EQ(control.command, INPUT_CMD_DOWN);
 }
 
 } // namespace
