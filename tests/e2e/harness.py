@@ -46,6 +46,7 @@ CELL, CARD = 40, 32
 
 MAIN_MENU = ["Start Game", "", "Cards:", "Reveal Cards At Beginning:", "", "Graphics", "Audio", "", "Quit"]
 GRAPHICS_MENU = ["Fullscreen:", "Dim Effect:", "", "Back"]
+CURSOR_RGB = (0xFF, 0xE8, 0x00)
 MENU_X, MENU_Y = 160, 150
 MENU_GLYPH_W, SMALL_GLYPH_W = 7, 8
 PANEL_CORNERS = [(200, 0, 120, 25), (200, 215, 120, 25)]
@@ -556,6 +557,11 @@ class Screen:
                     return False
         return True
 
+    def shows_cursor(self, shot, board, col, row):
+        """Whether the card cursor's bracket shows right of and below the card."""
+        x0, y0 = board[2] + CELL * col, board[3] + CELL * row
+        return all(near(shot.px(x, y), CURSOR_RGB) for x, y in [(x0 + 34, y0 + 20), (x0 + 20, y0 + 34)])
+
     def signature(self, shot, board, col, row):
         """The turned card's picture, independent of where the card lies."""
         x0, y0 = board[2] + CELL * col, board[3] + CELL * row
@@ -633,9 +639,12 @@ class Player:
 
     def end_pause(self, a, b):
         """Right click beside the board; waits until the two cards are resolved."""
+        return self.resolve(a, b, lambda: self.game.click(1, 120, button=3))
+
+    def resolve(self, a, b, end):
         pair = self.known[a] == self.known[b]
         last = pair and len(self.removed) + 2 == len(self.cells())
-        self.game.click(1, 120, button=3)
+        end()
         if last:
             self.shot = self.game.wait_screen(lambda s: len(self.s.message_rows(s)) >= 4, what="the win message")
         else:
@@ -677,6 +686,34 @@ class Player:
         while len(self.removed) < len(self.cells()) and (pairs is None or found < pairs):
             found += self.play_turn()
         return self.shot
+
+
+class KeyboardPlayer(Player):
+    """Plays as Player does with the keys alone: the arrows bring the card
+    cursor to a card, Return turns it, Space ends the pause."""
+
+    def __init__(self, game, board):
+        super().__init__(game, board)
+        self.cursor = None  # hidden until the first key shows it on the top-left cell
+
+    def turn(self, cell):
+        keys = []
+        if self.cursor is None:
+            keys.append("Right")  # only shows it
+            self.cursor = (0, 0)
+        dc, dr = cell[0] - self.cursor[0], cell[1] - self.cursor[1]
+        keys += ["Right" if dc > 0 else "Left"] * abs(dc) + ["Down" if dr > 0 else "Up"] * abs(dr)
+        self.game.key(*keys, "Return")
+        self.cursor = cell
+        self.shot = self.game.wait_screen(
+            lambda s: self.s.cell_state(s, self.board, *cell) == "face" and self.s.shows_cursor(s, self.board, *cell),
+            what="card %s face up under the cursor" % (cell,),
+        )
+        self.known[cell] = self.s.signature(self.shot, self.board, *cell)
+        return self.known[cell]
+
+    def end_pause(self, a, b):
+        return self.resolve(a, b, lambda: self.game.key("space"))
 
 
 # ---------------------------------------------------------------- test cases

@@ -22,6 +22,7 @@ from harness import (
     SCREEN_W,
     SDL_DIR,
     SMALL_GLYPH_W,
+    KeyboardPlayer,
     Kolumo,
     Player,
     screen,
@@ -276,6 +277,24 @@ class WinBoard(E2E):
         self.assertTrue(s.backdrop_outside(shot, board), "the message is gone")
         game.wait_screen(lambda sh: s.shows_panel(sh, "Tries: 0", "tries"), what="tries back at 0")
         self.interrupt(game)
+
+
+class KeyboardOnly(E2E):
+    def test_a_whole_board_cleared_from_the_keyboard_and_left_with_escape(self):
+        board = BOARDS[0]
+        game = self.start(settings=settings_bytes(board_size=0))
+        s = screen()
+        self.wait_menu(game)
+        self.start_game(game, board)
+        shot = KeyboardPlayer(game, board).play()
+        self.assertGreaterEqual(len(s.message_rows(shot)), 4)
+        game.key("Return")
+        shot = game.wait_screen(lambda sh: s.all_cards(sh, board, "back"), what="a new board")
+        self.assertFalse(any(s.shows_cursor(shot, board, c, r) for c in range(4) for r in range(4)))
+        game.key("Escape")  # back to the menu, the game's settings kept
+        self.wait_menu(game)
+        self.quit_by_escape(game)
+        self.assertEqual(game.saved_settings(), settings_bytes(board_size=0))
 
 
 class MissingPicture(E2E):
