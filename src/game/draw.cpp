@@ -11,6 +11,7 @@
 #include "video/screen.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
