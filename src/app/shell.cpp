@@ -44,7 +44,7 @@ void start_sdl() {
     lib_set(lib_window_settings(environment, compat, desktop->current_w, desktop->current_h,
                                 SCREEN_W, SCREEN_H));
     const bool controllers = lib_uses_controllers(environment, compat);
-    input_use({compat, controllers ? INPUT_PAD_CONTROLLER : INPUT_PAD_CONSOLE});
+    input_use({compat, controllers ? INPUT_PAD_CONTROLLER : INPUT_PAD_CONSOLE, SCREEN_W, SCREEN_H});
 }
 
 void play_game(Game *game) {

@@ -1,5 +1,7 @@
 #include "video/input.h"
 
+#include "common/controls.h"
+
 #include <array>
 
 namespace {
@@ -21,7 +23,7 @@ constexpr std::array<ButtonCommand, 9> CONSOLE_BUTTONS{{{0, INPUT_CMD_UP},
                                                         {12, INPUT_CMD_CONFIRM},
                                                         {13, INPUT_CMD_CONFIRM},
                                                         {14, INPUT_CMD_CONFIRM},
-                                                        {INPUT_JOY_SELECT, INPUT_CMD_BACK}}};
+                                                        {JOY_SELECT, INPUT_CMD_BACK}}};
 
 // SDL 2's game controllers: A and Start confirm, Back goes back, the d-pad moves.
 constexpr std::array<ButtonCommand, 7> CONTROLLER_BUTTONS{{{0, INPUT_CMD_CONFIRM},
@@ -51,6 +53,11 @@ int pad_command(int pad, int button) {
                                        : command_of(CONSOLE_BUTTONS, button);
 }
 
+bool made_up(const SDL_MouseMotionEvent &motion, const InputPlatform &platform) {
+    return platform.compat && motion.xrel == 0 && motion.yrel == 0 &&
+           motion.x == platform.window_w / 2 && motion.y == platform.window_h / 2;
+}
+
 } // namespace
 
 void input_use(InputPlatform platform) {
@@ -65,7 +72,7 @@ InputControl input_of(const SDL_Event &event, InputPlatform platform) {
     InputControl control;
     switch (event.type) {
     case SDL_MOUSEMOTION:
-        if (platform.compat && event.motion.xrel == 0 && event.motion.yrel == 0)
+        if (made_up(event.motion, platform))
             break;
         control.kind = INPUT_MOTION;
         control.x = event.motion.x;

@@ -26,9 +26,6 @@ constexpr int INPUT_CMD_RIGHT = 4;
 constexpr int INPUT_CMD_CONFIRM = 5;
 constexpr int INPUT_CMD_BACK = 6;
 
-// The console's SELECT, which leaves a game or the program.
-constexpr int INPUT_JOY_SELECT = 9;
-
 // How joystick buttons are numbered: the console's own, or SDL 2's game
 // controllers as the compatibility library shows them.
 constexpr int INPUT_PAD_CONSOLE = 0;
@@ -38,6 +35,8 @@ constexpr int INPUT_PAD_CONTROLLER = 1;
 struct InputPlatform {
     bool compat = false; // SDL 1.2's compatibility library over SDL 2
     int pad = INPUT_PAD_CONSOLE;
+    int window_w = 0; // the window's size, whose centre the library's made-up motion goes to
+    int window_h = 0;
 };
 
 struct InputControl {
@@ -50,10 +49,11 @@ struct InputControl {
     int command = INPUT_CMD_NONE;
 };
 
-// The control one event stands for on the platform. A motion the
-// compatibility library makes up, one that does not move the pointer (it
-// sends one to the window's centre when it opens the window, wherever the
-// pointer is), becomes INPUT_NONE there.
+// The control one event stands for on the platform. The compatibility
+// library makes a motion up when it opens the window, wherever the pointer
+// is: to the window's centre, moving by nothing. There such a motion becomes
+// INPUT_NONE (a player who really stops right at the centre selects with the
+// next pixel).
 InputControl input_of(const SDL_Event &event, InputPlatform platform = {});
 
 // The platform that input_poll and sdl_wait_key read events of.

@@ -117,7 +117,7 @@ SDL_Event random_joystick_event(Rng &rng) {
     SDL_Event event = joy_button(button);
     event.jbutton.which = static_cast<Uint8>(chance(rng, 80) ? 0 : uniform(rng, 0, 255));
     // SELECT pressed leaves the game or the program: it belongs to the close.
-    if (button == INPUT_JOY_SELECT || chance(rng, 50)) {
+    if (button == JOY_SELECT || chance(rng, 50)) {
         event.type = event.jbutton.type = SDL_JOYBUTTONUP;
         event.jbutton.state = SDL_RELEASED;
     }

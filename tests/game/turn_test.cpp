@@ -245,7 +245,7 @@ TEST(GameInputOf, SelectLeavesRReleasedRestartsQuitQuitsTheRestIsDropped) {
     };
     const std::array<Case, 8> cases{{
         {"SELECT", joy_select(), true, false, false},
-        {"another joystick button", joy_button(INPUT_JOY_SELECT - 1), false, false, false},
+        {"another joystick button", joy_button(JOY_SELECT - 1), false, false, false},
         {"r released", key_up(SDLK_r), false, true, false},
         {"r pressed", key_down(SDLK_r), false, false, false},
         {"another key released", key_up(SDLK_a), false, false, false},

@@ -1,6 +1,6 @@
 #include "support/events.h"
 
-#include "video/input.h"
+#include "common/controls.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ SDL_Event joy_button(Uint8 which) {
 }
 
 SDL_Event joy_select() {
-    return joy_button(INPUT_JOY_SELECT);
+    return joy_button(JOY_SELECT);
 }
 
 SDL_Event quit_event() {

@@ -82,16 +82,23 @@ TEST(InputOf, KeysAndBothPadNumberingsNameTheirCommands) {
         EXPECT_EQ(input_of(c.event, c.platform).command, c.command) << c.what;
 }
 
-TEST(InputOf, OnTheCompatibilityLibraryAMotionThatDoesNotMoveIsDropped) {
-    SDL_Event still = motion_to(160, 120);
-    still.motion.xrel = still.motion.yrel = 0;
-    SDL_Event down = still;
+TEST(InputOf, OnTheCompatibilityLibraryTheMotionItMakesUpIsDropped) {
+    constexpr InputPlatform compat{true, INPUT_PAD_CONSOLE, 320, 240};
+    auto still_at = [](int x, int y) {
+        SDL_Event event = motion_to(x, y);
+        event.motion.xrel = event.motion.yrel = 0;
+        return event;
+    };
+    SDL_Event down = still_at(160, 120);
     down.motion.yrel = -1;
-    EXPECT_EQ(input_of(still, {true, INPUT_PAD_CONSOLE}).kind, INPUT_NONE);
-    EXPECT_EQ(input_of(down, {true, INPUT_PAD_CONSOLE}).kind, INPUT_MOTION);
-    EXPECT_EQ(input_of(motion_to(160, 120), {true, INPUT_PAD_CONSOLE}).kind, INPUT_MOTION);
-    // The classic library reports no made-up motion: every one counts there.
-    EXPECT_EQ(input_of(still, {false, INPUT_PAD_CONSOLE}).kind, INPUT_MOTION);
+    EXPECT_EQ(input_of(still_at(160, 120), compat).kind, INPUT_NONE);
+    EXPECT_EQ(input_of(down, compat).kind, INPUT_MOTION);
+    EXPECT_EQ(input_of(motion_to(160, 120), compat).kind, INPUT_MOTION);
+    // Entering the window elsewhere can move by nothing too: that one counts.
+    EXPECT_EQ(input_of(still_at(160, 163), compat).kind, INPUT_MOTION);
+    // The classic library makes no motion up: every one counts there.
+    EXPECT_EQ(input_of(still_at(160, 120), {false, INPUT_PAD_CONSOLE, 320, 240}).kind,
+              INPUT_MOTION);
 }
 
 class InputPollTest : public SdlTest {};
