@@ -37,7 +37,6 @@ X_SCREEN_W, X_SCREEN_H = 640, 480
 # Where the pointer waits while keys are pressed: outside the window whether
 # the window sits at the screen's corner (SDL 1.2) or in its middle (SDL 2),
 # so that no label under the pointer takes the highlight.
-PARKED_POINTER = (X_SCREEN_W - 1, X_SCREEN_H - 1)
 DEFAULT_SETTINGS = bytes.fromhex("01000000" "00000000" "01000000" "06000000" "02000000" "00000000")
 
 # board_size -> (columns, rows, board_x, board_y)
@@ -201,10 +200,11 @@ def text_match(shot, font, text, left, top, is_ink, slack=3):
 class XServer:
     """An Xvfb of its own at 16 bits per pixel; -displayfd picks a free display."""
 
-    def __init__(self):
+    def __init__(self, size=(X_SCREEN_W, X_SCREEN_H)):
+        self.size = size
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx16" % (X_SCREEN_W, X_SCREEN_H), "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx16" % size, "-nolisten", "tcp", "-noreset"],
             pass_fds=[write_end],
             stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL,
@@ -268,7 +268,9 @@ class Kolumo:
     that is also its working directory (with kolumo/gfx linked in). A test of
     an installed game names its own command and working directory instead."""
 
-    def __init__(self, test, settings=None, home=None, missing=None, command=None, cwd=None, window_manager=False):
+    def __init__(
+        self, test, settings=None, home=None, missing=None, command=None, cwd=None, window_manager=False, desktop=None, env=None
+    ):
         self.test = test
         if home is None:
             home = tempfile.mkdtemp(prefix="kolumo-e2e-")
@@ -279,7 +281,7 @@ class Kolumo:
         if settings is not None:
             with open(self.cfg_path, "wb") as f:
                 f.write(settings)
-        self.xserver = XServer()
+        self.xserver = XServer(desktop) if desktop else XServer()
         test.addCleanup(self.xserver.stop)
         self.env = {k: v for k, v in os.environ.items() if not k.startswith("SDL_")}
         self.env.update(DISPLAY=self.xserver.display, HOME=home)
@@ -291,6 +293,7 @@ class Kolumo:
             game_env["LD_LIBRARY_PATH"] = os.pathsep.join(filter(None, [SDL_DIR, os.environ.get("LD_LIBRARY_PATH")]))
             # Scaled up for fullscreen play, the picture keeps its pixels to be read.
             game_env["SDL12COMPAT_SCALE_METHOD"] = "nearest"
+        game_env.update(env or {})
         self.stdout_path = os.path.join(home, "stdout.txt")
         self.stderr_path = os.path.join(home, "stderr.txt")
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
@@ -408,7 +411,8 @@ class Kolumo:
         return wait_for(settled, timeout, 0.05, what + " at rest")
 
     def park_pointer(self):
-        self.xdotool("mousemove", *PARKED_POINTER)
+        w, h = self.xserver.size
+        self.xdotool("mousemove", w - 1, h - 1)
 
     def key(self, *names):
         """Presses and releases the keys in turn (xdotool spaces them out; the

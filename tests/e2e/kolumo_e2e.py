@@ -16,6 +16,7 @@ from harness import (
     DEFAULT_SETTINGS,
     E2E,
     GRAPHICS_MENU,
+    Image,
     MAIN_MENU,
     MENU_X,
     SCREEN_H,
@@ -295,6 +296,31 @@ class KeyboardOnly(E2E):
         self.wait_menu(game)
         self.quit_by_escape(game)
         self.assertEqual(game.saved_settings(), settings_bytes(board_size=0))
+
+
+class DesktopWindow(E2E):
+    def test_the_compatibility_library_scales_the_window_to_the_desktop_with_square_pixels(self):
+        scale = 3 if SDL_DIR else 1  # the classic library never scales
+        game = self.start(settings=settings_bytes(), desktop=(1920, 1080))
+        self.assertEqual(game.geometry(), (SCREEN_W * scale, SCREEN_H * scale))
+        s = screen()
+        shot = game.wait_screen(
+            lambda sh: sh.width == SCREEN_W * scale, what="the window's picture at its scale"
+        )
+        picture = Image(
+            SCREEN_W, SCREEN_H, [[shot.px(x * scale, y * scale) for x in range(SCREEN_W)] for y in range(SCREEN_H)]
+        )
+        self.assertTrue(s.shows_label(picture, MAIN_MENU, 0, "Start Game"))
+        for y in range(90, 150):  # every pixel a square block of one colour
+            for x in range(SCREEN_W * scale):
+                self.assertEqual(shot.px(x, y * scale + scale - 1), shot.px(x - x % scale, y * scale), (x, y))
+        self.quit_by_escape(game)
+
+    def test_a_scale_the_player_set_wins(self):
+        game = self.start(settings=settings_bytes(), desktop=(1920, 1080), env={"SDL12COMPAT_WINDOW_SCALING": "2"})
+        scale = 2 if SDL_DIR else 1
+        self.assertEqual(game.geometry(), (SCREEN_W * scale, SCREEN_H * scale))
+        self.quit_by_escape(game)
 
 
 class MissingPicture(E2E):
