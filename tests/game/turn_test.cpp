@@ -610,15 +610,25 @@ TEST_F(GameTurnTest, ConfirmTurnsTheCursorsCardAndAPointerReleaseHidesTheCursor)
     EXPECT_EQ(cell_pixels(*this, a.first, a.second), by_keys);
 }
 
-TEST_F(GameTurnTest, SelectLeavesWithTheNineFramesOfTheFadeWhenDimIsOn) {
+// Leaving by `leave` with the dim effect on: the nine frames of the fade to
+// black, and the click queued after it never taken.
+void expect_leaves_with_the_fade(GameTurnTest &t, SDL_Event leave) {
     Settings.dim = 1;
-    play_until({{0, joy_select()}, {0, click(cell_of(0))}}, 50000);
-    EXPECT_EQ(game.state, TURN_IDLE);
+    t.play_until({{0, leave}, {0, t.click(t.cell_of(0))}}, 50000);
+    EXPECT_EQ(t.game.state, TURN_IDLE);
     EXPECT_EQ(test_clock_pauses_of(SDL_FADE_PAUSE_MS), 9);
-    EXPECT_EQ(pixel_value(sdl_screen, cell_x(1) + 5, cell_y(1) + 5), 0u);
+    EXPECT_EQ(pixel_value(sdl_screen, t.cell_x(1) + 5, t.cell_y(1) + 5), 0u);
     SDL_Event left{};
-    EXPECT_EQ(SDL_PollEvent(&left), 1); // the click was never taken
+    EXPECT_EQ(SDL_PollEvent(&left), 1);
     EXPECT_EQ(left.type, SDL_MOUSEBUTTONUP);
+}
+
+TEST_F(GameTurnTest, SelectLeavesWithTheNineFramesOfTheFadeWhenDimIsOn) {
+    expect_leaves_with_the_fade(*this, joy_select());
+}
+
+TEST_F(GameTurnTest, EscapeReleasedLeavesAsSelectDoes) {
+    expect_leaves_with_the_fade(*this, key_up(SDLK_ESCAPE));
 }
 
 TEST_F(GameTurnTest, AQuitEventEndsTheLoopWithoutAFade) {
