@@ -55,7 +55,7 @@ void game_win_layout(GameMeasure measure, const void *context, int screen_w, int
 
 constexpr std::int32_t GAME_PAUSE_MS = 1000; // how long two turned cards stay shown
 
-// What one event asks of the turn loop.
+// What one control asks of the turn loop.
 struct GameInput {
     bool turned = false; // a card was turned: draw cell (col, row) face up
     int col = 0;
@@ -86,7 +86,8 @@ bool game_cursor_command(Game *game, int command, int *col, int *row);
 // Whether cell (col, row) is shown face up in the turn's current state.
 bool game_face_up(const Game *game, int col, int row);
 
-// What one control asks of the turn loop, with a click applied to the turn.
+// What one control asks of the turn loop, with a click or the cursor's move
+// or confirm applied to the record (a pointer release also hides the cursor).
 GameInput game_input(Game *game, const InputControl &control);
 
 // The frame's milliseconds: added to the play time, which stops at its top,
