@@ -10,10 +10,12 @@ judged by lintian and hardening-check as Debian judges its packages.
 KOLUMO_BUILD_DIR names the configured and built tree (default build/),
 KOLUMO_SOURCE_DIR the project root, KOLUMO_VERSION the project's version,
 KOLUMO_FORTIFIED and KOLUMO_HARDENED (ON or OFF) whether that build fortifies
-its C library calls and is hardened at all, KOLUMO_CXX_COMPILER its compiler;
+its C library calls and is hardened at all, KOLUMO_CXX_COMPILER its compiler,
+KOLUMO_MAINTAINER the package's maintainer;
 CMAKE_COMMAND and CPACK_COMMAND the tools (default: from PATH).
 """
 
+import datetime
 import gzip
 import os
 import re
@@ -46,7 +48,7 @@ DATA_PARENT = "share"  # the program's working directory: it reads kolumo/gfx be
 MANUAL = "share/man/man6/kolumo.6.gz"
 COPYRIGHT = "share/doc/kolumo/copyright"
 CHANGELOG = "share/doc/kolumo/changelog.gz"
-DEFAULT_MAINTAINER = "Kolumo developers <kolumo@kolumo.invalid>"
+MAINTAINER = os.environ.get("KOLUMO_MAINTAINER", "Kolumo developers <kolumo@kolumo.invalid>")
 # Everything but the command, which the install keeps in bin/ and the package in games/.
 GAME_FILES = {
     PROGRAM,
@@ -180,9 +182,9 @@ def check_installed_docs(test, root):
     entries = re.findall(r"^kolumo \((\S+)\) unstable; urgency=medium$", change_log, re.MULTILINE)
     test.assertEqual(entries, [version for version, _ in change_log_releases()])
     test.assertEqual(entries[0], VERSION, "the newest entry is the project's version")
-    trailers = re.findall(r"^ -- (.+?)  (\w{3}, \d{2} \w{3} \d{4}) 00:00:00 \+0000$", change_log, re.MULTILINE)
-    test.assertEqual(len(trailers), len(entries))
-    test.assertEqual({name for name, _ in trailers}, {DEFAULT_MAINTAINER})
+    trailers = re.findall(r"^ -- (.+?)  (.+) 00:00:00 \+0000$", change_log, re.MULTILINE)
+    days = [datetime.date.fromisoformat(day).strftime("%a, %d %b %Y") for _, day in change_log_releases()]
+    test.assertEqual(trailers, [(MAINTAINER, day) for day in days])
     test.assertEqual([line for line in change_log.splitlines() if len(line) > 80], [])
     header = read_file(os.path.join(root, MANUAL))[:10]
     test.assertEqual(header[:2], b"\x1f\x8b", "the manual is compressed")
@@ -366,7 +368,7 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(self.field("Package"), "kolumo")
         self.assertEqual(self.field("Version"), VERSION)
         self.assertEqual(self.field("Architecture"), architecture)
-        self.assertEqual(self.field("Maintainer"), DEFAULT_MAINTAINER)
+        self.assertEqual(self.field("Maintainer"), MAINTAINER)
         self.assertEqual(self.field("Section"), "games")
         self.assertIn("memory card game", self.field("Description"))
 
