@@ -1,10 +1,11 @@
 # kolumo_hardening: what a target links to be built as distributions build
 # their programs: position-independent, with a strong stack protector,
 # fortified C library calls, read-only relocations bound at start-up, and the
-# stack clash and control-flow protections where the compiler offers them.
-# Each flag is tried with the compiler in use, since cross compilers lack
-# some (-fcf-protection exists only for x86). Sanitizer builds stay as they
-# are: the sanitizers bring their own checks and do not mix with these.
+# stack clash and control-flow protections where the compiler offers them
+# (-fcf-protection on x86, -mbranch-protection on 64-bit ARM). Each flag is
+# tried with the compiler in use, since every compiler lacks some. Sanitizer
+# builds stay as they are: the sanitizers bring their own checks and do not
+# mix with these.
 include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)
 include(CheckPIESupported)
@@ -17,7 +18,8 @@ if(NOT KOLUMO_SANITIZE)
   # linked as PIE
   set_property(TARGET kolumo_hardening PROPERTY INTERFACE_POSITION_INDEPENDENT_CODE ON)
 
-  foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+  foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection
+      -mbranch-protection=standard)
     string(MAKE_C_IDENTIFIER "KOLUMO_HAS${flag}" result)
     check_cxx_compiler_flag(${flag} ${result})
     if(${result})

@@ -126,21 +126,20 @@ def licence_text(paragraph):
     return "\n".join("" if line == "." else line for line in lines)
 
 
-def program_can_be_marked_for_control_flow():
-    """Whether a program linked here can carry the x86 IBT and SHSTK marking
-    that hardening-check looks for: the linker marks a program only when all
-    of its parts are marked, the C library's start-up files too (Debian 12's
-    are not), and other CPUs have no such marking. An empty program tells."""
+def program_can_be_marked(flag, marking):
+    """Whether a program built here with FLAG carries MARKING, the note of a
+    CPU's control-flow protection that hardening-check looks for. The linker
+    marks a program only when all of its parts are marked, the C library's
+    start-up files too (Debian's x86 ones are not yet), and other CPUs have
+    no such note. An empty program tells."""
     folder = tempfile.mkdtemp(prefix="kolumo-marking-")
     try:
         program = os.path.join(folder, "empty")
         built = subprocess.run(
-            [COMPILER, "-fcf-protection", "-x", "c++", "-", "-o", program],
+            [COMPILER, flag, "-x", "c++", "-", "-o", program],
             input="int main() { return 0; }\n", capture_output=True, text=True, timeout=COMMAND_TIMEOUT,
         )
-        if built.returncode != 0:
-            return False
-        return "x86 feature: IBT, SHSTK" in run("readelf", "--notes", program).stdout
+        return built.returncode == 0 and marking in run("readelf", "--notes", program).stdout
     finally:
         shutil.rmtree(folder, True)
 
@@ -429,13 +428,25 @@ class DebianPackage(unittest.TestCase):
 
     @unittest.skipUnless(HARDENED, "a sanitizer build is not hardened")
     def test_hardening_check_passes_on_the_packaged_program(self):
-        # Debian 12's C start-up files carry no control-flow marking, so no
-        # program linked there has one; fortified calls need an optimised build.
-        options = [] if program_can_be_marked_for_control_flow() else ["--nocfprotection"]
-        if not FORTIFIED:
-            options.append("--nofortify")
-        result = run("hardening-check", *options, os.path.join(self.root, "usr", PROGRAM), status=None)
-        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        result = run("hardening-check", os.path.join(self.root, "usr", PROGRAM), status=None)
+        verdicts = dict(re.findall(r"^ (\S[^:]*): (.*)$", result.stdout, re.MULTILINE))
+        required = ["Position Independent Executable", "Stack protected", "Read-only relocations", "Immediate binding"]
+        # what this machine cannot give a program: another CPU's protection, or
+        # one its C library's start-up files lack; fortified calls need an
+        # optimised build
+        excused = set()
+        if not program_can_be_marked("-fcf-protection", "x86 feature: IBT, SHSTK"):
+            excused.add("Control flow integrity")
+        if not program_can_be_marked("-mbranch-protection=standard", "AArch64 feature: BTI, PAC"):
+            excused.add("Branch Protection")
+        if FORTIFIED:
+            required.append("Fortify Source functions")
+        else:
+            excused.add("Fortify Source functions")
+        for name in required:
+            self.assertTrue(verdicts.get(name, "").startswith("yes"), result.stdout)
+        failed = {name for name, verdict in verdicts.items() if verdict.startswith("no")}
+        self.assertEqual(failed - excused, set(), result.stdout)
 
 
 if __name__ == "__main__":
