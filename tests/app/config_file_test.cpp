@@ -111,18 +111,20 @@ TEST_F(SettingsFile, ValuesOnlyADamagedFileBringsAreReplacedWithAWarningEach) {
         EXPECT_NE(warnings.find(name), std::string::npos) << name;
 }
 
-TEST_F(SettingsFile, AFailedSaveKeepsThePreviousFileAndSaysSo) {
+TEST_F(SettingsFile, AFolderAtTheTemporaryNameIsLeftAloneAndTheFileSavedInItsPlace) {
     write_bytes(file, DEFAULT_BYTES);
-    // The save writes beside the old file first; a directory in that place
-    // makes the write fail whoever runs the test.
-    ASSERT_EQ(mkdir((file + ".new").c_str(), 0700), 0);
+    const std::string temp = file + ".new." + std::to_string(getpid());
+    ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);
     Settings = {0, 1, 0, 0, 4, 2};
     testing::internal::CaptureStderr();
     cfg_save();
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(read_file(file), DEFAULT_BYTES);
-    EXPECT_EQ(err.rfind("ERR: cfg_save: ", 0), 0u) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    std::uint8_t bytes[CFG_FILE_SIZE];
+    cfg_encode(Settings, bytes);
+    EXPECT_EQ(read_file(file), std::string(reinterpret_cast<char *>(bytes), sizeof bytes));
+    struct stat st {};
+    ASSERT_EQ(stat(temp.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
 
 TEST(SettingsPath, IsExpandedOrCopiedAndCutToItsBuffer) {
@@ -259,12 +261,13 @@ TEST_F(SettingsFile, APlainFileKeepsItsPermissionBits) {
 TEST_F(SettingsFile, ALeftoverTemporaryLinkIsRemovedNeverFollowed) {
     const std::string other = home + "/notes.txt";
     write_bytes(other, "the player's own words");
-    ASSERT_EQ(symlink(other.c_str(), (file + ".new").c_str()), 0);
+    const std::string temp = file + ".new." + std::to_string(getpid());
+    ASSERT_EQ(symlink(other.c_str(), temp.c_str()), 0);
     Settings = CHANGED;
     cfg_save();
     EXPECT_EQ(read_file(other), "the player's own words");
     EXPECT_EQ(read_file(file), changed_bytes());
-    EXPECT_FALSE(exists(file + ".new"));
+    EXPECT_FALSE(exists(temp));
 }
 
 TEST_F(SettingsFile, AFileThePlayerCannotWriteIsLeftAsItIsAndTheSaveSaysSo) {
@@ -296,13 +299,12 @@ TEST_F(SettingsFile, AFolderInThePlaceOfTheFileGivesDefaultsAndIsLeftAlone) {
     cfg_load();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "loading configuration...\n");
     const std::string warning = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(warning, "cfg file '" + file + "' cannot be read: Is a directory; using defaults\n");
+    EXPECT_EQ(warning, "cfg file '" + file +
+                           "' is a directory; using defaults, the file is left as it is\n");
     EXPECT_EQ(fields(Settings), (std::array<std::int32_t, 6>{1, 0, 1, 6, 2, 0}));
     testing::internal::CaptureStderr();
     cfg_save();
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err.rfind("ERR: cfg_save: cannot write '" + file + "': ", 0), 0u) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     struct stat st {};
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
