@@ -6,10 +6,13 @@
 
 #include <array>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -309,6 +312,52 @@ TEST_F(SettingsFile, AFolderInThePlaceOfTheFileGivesDefaultsAndIsLeftAlone) {
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(read_file(file + "/inside"), "kept");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home),
+                            std::filesystem::directory_iterator{}),
+              1);
+}
+
+TEST_F(SettingsFile, SimultaneousSavesNeverFailAndAReaderSeesOnlyWholeFiles) {
+    constexpr int SAVES = 1000;
+    const std::array<SettingsRecord, 2> records{{{1, 1, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 2}}};
+    write_bytes(file, DEFAULT_BYTES);
+    std::set<std::string> whole{DEFAULT_BYTES};
+    const std::string out = make_temp_dir();
+    std::array<pid_t, 2> writers{};
+    for (std::size_t i = 0; i < writers.size(); ++i) {
+        std::uint8_t bytes[CFG_FILE_SIZE];
+        cfg_encode(records[i], bytes);
+        whole.insert(std::string(reinterpret_cast<char *>(bytes), sizeof bytes));
+        const std::string err = out + "/err" + std::to_string(i);
+        writers[i] = fork();
+        ASSERT_GE(writers[i], 0);
+        if (writers[i] == 0) {
+            const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd < 0 || dup2(fd, STDERR_FILENO) < 0)
+                _exit(2);
+            Settings = records[i];
+            for (int n = 0; n < SAVES; ++n)
+                cfg_save();
+            _exit(0);
+        }
+    }
+    int reads = 0, running = 2;
+    while (running > 0) {
+        const std::string seen = read_file(file);
+        ASSERT_EQ(whole.count(seen), 1u) << "read " << reads << ": " << seen.size() << " bytes";
+        ++reads;
+        for (pid_t &writer : writers) {
+            int status = 0;
+            if (writer > 0 && waitpid(writer, &status, WNOHANG) == writer) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+                writer = 0;
+                --running;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < writers.size(); ++i)
+        EXPECT_EQ(read_file(out + "/err" + std::to_string(i)), "") << "writer " << i;
+    EXPECT_EQ(whole.count(read_file(file)), 1u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home),
                             std::filesystem::directory_iterator{}),
               1);
