@@ -320,7 +320,7 @@ const BadTrailerCase BAD_TRAILERS[] = {
     {"CodesPast255", {1, 1, 2, 255}, "ERR: sfnt_load: bad glyph table in 'kolumo/gfx/bad\\.bmp'\n"},
     {"WiderThanTheStrip",
      {3, 1, 32},
-     "ERR: sfnt_load: bad glyph table in 'kolumo/gfx/bad\\.bmp'\n"},
+     "ERR: sfnt_load: picture 'kolumo/gfx/bad\\.bmp' is 2 x [0-9]+, smaller than 3 x 1\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadTrailerTest, ::testing::ValuesIn(BAD_TRAILERS),
