@@ -3,9 +3,12 @@
 #include "video/bmp.h"
 #include "video/regular_file.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +16,10 @@
 SDL_Surface *sdl_screen = nullptr;
 
 namespace {
+
+constexpr std::size_t DRIVER_NAME_SIZE = 32;
+// SDL 1.2's drivers that draw the screen as characters into the terminal.
+constexpr std::array<const char *, 2> TEXT_MODE_DRIVERS{"aalib", "caca"};
 
 // Gives a new surface the properties every surface of the program has.
 SDL_Surface *with_black_key(SDL_Surface *surface) {
@@ -99,6 +106,21 @@ void sdl_init(Uint32 flags) {
     }
     SDL_EnableUNICODE(1);
     std::atexit(SDL_Quit);
+    char driver[DRIVER_NAME_SIZE] = "";
+    if ((flags & SDL_INIT_VIDEO) && SDL_VideoDriverName(driver, sizeof driver) &&
+        sdl_no_display(driver, std::getenv("SDL_VIDEODRIVER"))) {
+        std::fprintf(stderr, "ERR: sdl_init: no display found (only the text-mode driver %s)\n",
+                     driver);
+        std::exit(1);
+    }
+}
+
+bool sdl_no_display(const char *chosen, const char *requested) {
+    if (requested && requested[0])
+        return false;
+    return std::find_if(TEXT_MODE_DRIVERS.begin(), TEXT_MODE_DRIVERS.end(), [&](const char *name) {
+               return std::strcmp(name, chosen) == 0;
+           }) != TEXT_MODE_DRIVERS.end();
 }
 
 int sdl_setvideomode(int width, int height, int depth, Uint32 flags) {

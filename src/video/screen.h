@@ -23,8 +23,14 @@ constexpr const char *SSUR_DATA_DIR = "kolumo/";
 // The current video surface; owned by SDL, replaced by every mode change.
 extern SDL_Surface *sdl_screen;
 
-// Starts SDL with the given subsystems; ends the program when SDL cannot start.
+// Starts SDL with the given subsystems; ends the program when SDL cannot
+// start, or when it found no display and fell back to a text-mode driver.
 void sdl_init(Uint32 flags);
+
+// True when SDL chose a video driver that draws into the terminal by itself,
+// the player having asked for none (requested: SDL_VIDEODRIVER, maybe null).
+// The frame-buffer console and any driver the player names are fine.
+bool sdl_no_display(const char *chosen, const char *requested);
 
 // Sets the video mode; a mode SDL cannot set ends the program (status 1),
 // since there is no screen left to draw on. Returns 0.
