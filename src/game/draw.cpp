@@ -7,6 +7,7 @@
 #include "video/queue.h"
 #include "video/screen.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 

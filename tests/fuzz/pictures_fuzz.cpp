@@ -14,6 +14,7 @@
 #include "menu/manager.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>

@@ -7,6 +7,7 @@
 
 #include "app/config_file.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>

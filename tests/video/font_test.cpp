@@ -4,6 +4,7 @@
 #include "video/screen.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <string>

@@ -5,9 +5,11 @@
 #include "support/bmp_bytes.h"
 #include "video/blit.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
