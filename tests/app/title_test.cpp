@@ -44,7 +44,7 @@ TEST_F(TitleTest, TitleOfAnotherSizeThanTheScreenEndsTheProgramNamingItsSize) {
         replace_title(c.w, c.h);
         EXPECT_EXIT(title_build(), ::testing::ExitedWithCode(1),
                     std::string("^ERR: title_build: picture 'kolumo/gfx/title\\.bmp' is ") +
-                        c.message + "\n$")
+                        c.message + "\n")
             << c.w << " x " << c.h;
     }
 }

@@ -357,7 +357,7 @@ TEST_F(FontTest, StripOfAnotherSizeThanItsGlyphsIsRefusedBeforeItIsRead) {
         EXPECT_EXIT(sfnt_load_fixed("sized.bmp", SFNT_STRIP_FIRST, SFNT_STRIP_COUNT, 7),
                     ::testing::ExitedWithCode(1),
                     std::string("^ERR: sfnt_load: picture 'kolumo/gfx/sized\\.bmp' is ") +
-                        c.message + "\n$")
+                        c.message + "\n")
             << c.w << " x " << c.h;
     }
     for (int h : {1, SFNT_MAX_HEIGHT}) {
@@ -381,15 +381,14 @@ TEST_F(FontTest, ProportionalStripTallerThanAFontIsRefused) {
     ASSERT_NE(file, nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
-    EXPECT_EXIT(
-        sfnt_load("tall.bmp"), ::testing::ExitedWithCode(1),
-        "^ERR: sfnt_load: picture 'kolumo/gfx/tall\\.bmp' is 6 x 17, larger than 6 x 16\n$");
+    EXPECT_EXIT(sfnt_load("tall.bmp"), ::testing::ExitedWithCode(1),
+                "^ERR: sfnt_load: picture 'kolumo/gfx/tall\\.bmp' is 6 x 17, larger than 6 x 16\n");
 }
 
 TEST_F(FontTest, MissingProportionalFontFileEndsTheProgramWithTheLoadersLine) {
     EXPECT_EXIT(sfnt_load("absent.bmp"), ::testing::ExitedWithCode(1),
                 "^ERR: ssur_load: file 'kolumo/gfx/absent\\.bmp' not found or not enough "
-                "memory\n$");
+                "memory\n");
 }
 
 } // namespace

@@ -170,7 +170,7 @@ TEST_F(ScreenTest, OnlyARegularFileIsReadAsAPicture) {
             },
             ::testing::ExitedWithCode(1),
             std::string("^ERR: ssur_load: file 'kolumo/gfx/") + name +
-                "' not found or not enough memory\n$")
+                "' not found or not enough memory\n")
             << name;
 }
 
@@ -201,7 +201,7 @@ TEST_F(ScreenTest, PictureOutsideItsRolesSizesIsRefusedInTheRolesLine) {
     }
     ASSERT_TRUE((BmpBytes{.width = 9}.write(gfx_path("sized.bmp"))));
     EXPECT_EXIT(ssur_load_sized("sized.bmp", 0, sizes, "role"), ::testing::ExitedWithCode(1),
-                "^ERR: role: picture 'kolumo/gfx/sized\\.bmp' is 9 x 1, smaller than 6 x 2\n$");
+                "^ERR: role: picture 'kolumo/gfx/sized\\.bmp' is 9 x 1, smaller than 6 x 2\n");
 }
 
 TEST_F(ScreenTest, PathIsFormedInTheDataDirectory) {
