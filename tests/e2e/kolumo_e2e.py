@@ -301,7 +301,8 @@ class KeyboardOnly(E2E):
 class DesktopWindow(E2E):
     def test_the_compatibility_library_scales_the_window_to_the_desktop_with_square_pixels(self):
         scale = 3 if SDL_DIR else 1  # the classic library never scales
-        game = self.start(settings=settings_bytes(), desktop=(1920, 1080))
+        # The scaling method too is the program's own choice here.
+        game = self.start(settings=settings_bytes(), desktop=(1920, 1080), env={"SDL12COMPAT_SCALE_METHOD": ""})
         self.assertEqual(game.geometry(), (SCREEN_W * scale, SCREEN_H * scale))
         s = screen()
         shot = game.wait_screen(
