@@ -2,7 +2,6 @@
 
 #include "common/settings.h"
 #include "game/draw.h"
-#include "video/blit.h"
 #include "video/fade.h"
 #include "video/queue.h"
 #include "video/screen.h"
@@ -30,11 +29,6 @@ std::int32_t *new_card_table(int count) {
         std::exit(1);
     }
     return table;
-}
-
-void draw_background(SDL_Surface *back) {
-    ssur_set_blit(back, 0, 0, sdl_screen->w, sdl_screen->h, sdl_screen, 0, 0);
-    ssur_blit();
 }
 
 // Every card face up until the phase ends; only the timed setting reads the
@@ -110,8 +104,7 @@ int game_deal(Game *game, int cols, int rows) {
     game->board_x = x;
     game->board_y = y;
 
-    draw_background(game->back);
-    game_score_stale(game);
+    game_draw_backdrop(game);
     sdl_fade_in_if_dim(Settings.dim);
     sdl_update_rect(0, 0, 0, 0);
     game_draw_cards(game, GAME_FACE_DOWN);

@@ -1,7 +1,5 @@
 #include "game/draw.h"
 
-#include "common/reference.h"
-#include "game/reference.h"
 #include "video/blit.h"
 #include "video/pixel.h"
 #include "video/queue.h"
@@ -26,6 +24,24 @@ constexpr std::size_t TEXT_SIZE = 64;
 constexpr std::size_t TIME_SIZE = 32;
 constexpr std::size_t NAME_SIZE = 16;
 constexpr std::int32_t MS_PER_SECOND = 1000;
+
+// The score panel's two corners at the screen's right edge, at its top and at
+// its bottom.
+constexpr int PANEL_W = 120;
+constexpr int PANEL_H = 25;
+
+// What the score panel's two corners show, so that a corner is drawn again
+// only when its texts change. A drawing over a corner marks it stale: the
+// board's backdrop, a cell that reaches into it, new pictures and font.
+struct PanelShown {
+    bool upper; // "Pairs left" shows pairs_left
+    bool lower; // "Time" and "Tries" show seconds and tries
+    std::int32_t pairs_left;
+    std::int32_t tries;
+    std::int32_t seconds;
+};
+
+PanelShown panel;
 
 // Copies an area of the backdrop to the same place on the screen.
 void restore(const Game *game, int x, int y, int w, int h) {
@@ -113,39 +129,22 @@ void write_text(BmpFont *font, std::int32_t align, int x, int y, const char *for
 }
 
 // A corner whose area a drawing reaches is no longer what the panel drew.
-void mark_corners_under(Game *game, int x, int y, int w, int h) {
-    const int right = sdl_screen->w - GAME_PANEL_W;
+void mark_corners_under(int x, int y, int w, int h) {
+    const int right = sdl_screen->w - PANEL_W;
     if (x + w <= right)
         return;
-    if (y < GAME_PANEL_H)
-        game->panel.upper = false;
-    if (y + h > sdl_screen->h - GAME_PANEL_H)
-        game->panel.lower = false;
+    if (y < PANEL_H)
+        panel.upper = false;
+    if (y + h > sdl_screen->h - PANEL_H)
+        panel.lower = false;
 }
 
-void draw_upper_corner(Game *game) {
-    const int w = sdl_screen->w;
-    restore(game, w - GAME_PANEL_W, 0, GAME_PANEL_W, GAME_PANEL_H);
-    game_write_upper_texts(game);
-    sdl_add_rect(w - GAME_PANEL_W, 0, GAME_PANEL_W, GAME_PANEL_H);
-}
-
-void draw_lower_corner(Game *game) {
-    const int w = sdl_screen->w;
-    const int h = sdl_screen->h;
-    restore(game, w - GAME_PANEL_W, h - GAME_PANEL_H, GAME_PANEL_W, GAME_PANEL_H);
-    game_write_lower_texts(game);
-    sdl_add_rect(w - GAME_PANEL_W, h - GAME_PANEL_H, GAME_PANEL_W, GAME_PANEL_H);
-}
-
-} // namespace
-
-void game_write_upper_texts(Game *game) {
+void write_upper_texts(Game *game) {
     write_text(game->font, SFNT_RIGHT | SFNT_TOP, sdl_screen->w - PANEL_TEXT_INSET, PAIRS_TOP,
                "Pairs left: %i", game->pairs_left);
 }
 
-void game_write_lower_texts(Game *game) {
+void write_lower_texts(Game *game) {
     const int right = sdl_screen->w - PANEL_TEXT_INSET;
     const int h = sdl_screen->h;
     write_text(game->font, SFNT_RIGHT | SFNT_BOTTOM, right, h - TRIES_BOTTOM, "Tries: %i",
@@ -157,9 +156,31 @@ void game_write_lower_texts(Game *game) {
     sfnt_write(game->font, sdl_screen, right, h - TIME_BOTTOM, text, SDL_ALPHA_OPAQUE);
 }
 
-void game_score_stale(Game *game) {
-    game->panel.upper = false;
-    game->panel.lower = false;
+void draw_upper_corner(Game *game) {
+    const int w = sdl_screen->w;
+    restore(game, w - PANEL_W, 0, PANEL_W, PANEL_H);
+    write_upper_texts(game);
+    sdl_add_rect(w - PANEL_W, 0, PANEL_W, PANEL_H);
+}
+
+void draw_lower_corner(Game *game) {
+    const int w = sdl_screen->w;
+    const int h = sdl_screen->h;
+    restore(game, w - PANEL_W, h - PANEL_H, PANEL_W, PANEL_H);
+    write_lower_texts(game);
+    sdl_add_rect(w - PANEL_W, h - PANEL_H, PANEL_W, PANEL_H);
+}
+
+} // namespace
+
+void game_score_stale() {
+    panel.upper = false;
+    panel.lower = false;
+}
+
+void game_draw_backdrop(const Game *game) {
+    restore(game, 0, 0, sdl_screen->w, sdl_screen->h);
+    game_score_stale();
 }
 
 void game_load(Game *game) {
@@ -173,6 +194,7 @@ void game_load(Game *game) {
     load_images(game);
     game->font =
         sfnt_load_fixed("stan_font.bmp", SFNT_STRIP_FIRST, SFNT_STRIP_COUNT, SFNT_SMALL_WIDTH);
+    game_score_stale();
 }
 
 void game_free(Game *game) {
@@ -196,7 +218,7 @@ void game_draw_card(Game *game, int col, int row, int face) {
     const int size = game->shadow_off + GAME_CARD;
     restore(game, x, y, size, size);
     sdl_add_rect(x, y, size, size);
-    mark_corners_under(game, x, y, size, size);
+    mark_corners_under(x, y, size, size);
     const std::int32_t value = game->cards[col + row * game->cols];
     if (value == CARD_REMOVED)
         return;
@@ -224,12 +246,8 @@ void game_time_text(std::int32_t time_ms, char *buf, std::size_t size) {
 }
 
 void game_draw_score(Game *game) {
-#ifdef KOLUMO_REFERENCE
-    if (reference_drawing)
-        return game_draw_score_reference(game);
-#endif
     // The time text changes once a second: most frames leave both corners as they are.
-    GamePanelShown &shown = game->panel;
+    PanelShown &shown = panel;
     const std::int32_t seconds = game->time_ms / MS_PER_SECOND;
     if (!shown.upper || shown.pairs_left != game->pairs_left) {
         draw_upper_corner(game);

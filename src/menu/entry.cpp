@@ -155,10 +155,6 @@ MenuEntry *ME_CrtEdt(const char *name, char *buffer, std::int32_t capacity) {
 void ME_Del(void *entry) {
     auto *menu_entry = static_cast<MenuEntry *>(entry);
     dl_clear(&menu_entry->options);
-    if (menu_entry->view.text)
-        SDL_FreeSurface(menu_entry->view.text);
-    if (menu_entry->view.highlight)
-        SDL_FreeSurface(menu_entry->view.highlight);
     std::free(menu_entry);
 }
 

@@ -1,5 +1,6 @@
 #include "menu/manager.h"
 
+#include "menu/display.h"
 #include "menu/entry.h"
 
 #include <cstdio>
@@ -117,6 +118,7 @@ void MM_Ini(std::int32_t x, std::int32_t y, std::int32_t logo_y, SDL_Surface *bk
     dl_init(&menu_manager.menus, DL_AUTODELETE, M_Del);
     menu_manager.speed = MM_SPEED;
     menu_manager.cur_menu = nullptr;
+    MM_Clr(); // labels made with other fonts or on another background
 }
 
 void MM_Add(Menu *menu) {
@@ -217,5 +219,5 @@ void MM_Trm() {
     if (menu_manager.hfont)
         sfnt_free(menu_manager.hfont);
     dl_clear(&menu_manager.menus);
-    menu_manager.hidden = nullptr;
+    MM_Clr();
 }

@@ -28,11 +28,6 @@ struct MenuManager {
     DynList menus;                               // owned Menu records, destroyed through M_Del
     Menu *cur_menu;                              // the shown menu; null until the first MM_Add
     std::array<std::uint8_t, MM_KEY_COUNT> keys; // 1 where a key entry may capture the key
-    // The display's own (display.cpp): the menu MM_Hid took off the screen,
-    // until the next MM_Drw; and the number of the latest MM_Shw, so that a
-    // label drawn before it counts as gone.
-    const Menu *hidden;
-    unsigned shows;
 };
 
 extern MenuManager menu_manager;

@@ -213,7 +213,7 @@ TEST_F(GameDrawTest, ACellReachingIntoACornerHasItDrawnAgain) {
         for (std::size_t i = 0; i < c.corners_y.size(); ++i)
             EXPECT_EQ(sdl_rects[i].y, c.corners_y[i]);
     }
-    game_score_stale(&game);
+    game_score_stale();
     sdl_rect_count = 0;
     game_draw_score(&game);
     EXPECT_EQ(sdl_rect_count, 2);

@@ -1,13 +1,20 @@
-#include "menu/reference.h"
+#include "full_redraw.h"
 
+#include "game/draw.h"
 #include "menu/display.h"
 #include "menu/entry.h"
 #include "menu/manager.h"
+#include "menu/menu.h"
 #include "video/blit.h"
+#include "video/font.h"
 #include "video/queue.h"
 #include "video/screen.h"
 
+#include <SDL/SDL.h>
+
 namespace {
+
+bool on = false;
 
 void draw_entry(const Menu *menu, MenuEntry *entry) {
     if (entry == menu->cur) {
@@ -21,9 +28,8 @@ void draw_entry(const Menu *menu, MenuEntry *entry) {
     sdl_add_rect(entry->rect.x, entry->rect.y, entry->rect.w, entry->rect.h);
 }
 
-} // namespace
-
-void MM_HidReference(Menu *menu) {
+// Every label's rectangle back to the background, queued.
+void hide(Menu *menu) {
     for (const MenuEntry *entry : M_Entries(menu)) {
         const MenuRect &r = entry->rect;
         ssur_set_blit(menu_manager.bkgnd, r.x, r.y, r.w, r.h, sdl_screen, r.x, r.y);
@@ -32,11 +38,37 @@ void MM_HidReference(Menu *menu) {
     }
 }
 
-void MM_DrwReference(Menu *menu) {
+// Every label formatted and written onto the screen, queued.
+void draw(Menu *menu) {
     if (menu->entries.count == 0)
         return;
     for (MenuEntry *entry : M_Entries(menu))
         ME_Fmt(entry, menu_manager.font);
     for (MenuEntry *entry : M_Entries(menu))
         draw_entry(menu, entry);
+}
+
+constexpr MenuDrawing FULL_REDRAW{hide, draw};
+
+void delay_frame(Uint32 ms) {
+    full_redraw_frame_end();
+    SDL_Delay(ms);
+}
+
+} // namespace
+
+const TimerClock FULL_REDRAW_SDL_CLOCK{SDL_GetTicks, delay_frame};
+
+void full_redraw_use(bool use) {
+    on = use;
+    MM_UseDrawing(use ? &FULL_REDRAW : nullptr);
+}
+
+bool full_redraw_on() {
+    return on;
+}
+
+void full_redraw_frame_end() {
+    if (on)
+        game_score_stale();
 }
