@@ -27,24 +27,8 @@ install(FILES ${KOLUMO_PACKAGING_DIR}/${KOLUMO_APP_ID}.png
 
 # The manual names the data folder by its installed path, known only while
 # installing: `cmake --install --prefix` and CPack choose the prefix then.
-install(CODE "
-  set(data_parent \"${CMAKE_INSTALL_DATADIR}\")
-  if(NOT IS_ABSOLUTE \"\${data_parent}\")
-    set(data_parent \"\${CMAKE_INSTALL_PREFIX}/\${data_parent}\")
-  endif()
-  set(KOLUMO_DATA_PARENT \"\${data_parent}\")
-  set(KOLUMO_DATA_DIR \"\${data_parent}/kolumo\")
-  set(PROJECT_VERSION \"${PROJECT_VERSION}\")
-  # a folder of each prefix's own: installs into two prefixes may run at once
-  string(MD5 prefix_tag \"\${CMAKE_INSTALL_PREFIX}\")
-  set(page_dir \"${PROJECT_BINARY_DIR}/packaging/man-\${prefix_tag}\")
-  configure_file(\"${KOLUMO_PACKAGING_DIR}/kolumo.6.in\" \"\${page_dir}/kolumo.6\" @ONLY)
-  set(man_dir \"${CMAKE_INSTALL_MANDIR}/man6\")
-  if(NOT IS_ABSOLUTE \"\${man_dir}\")
-    set(man_dir \"\${CMAKE_INSTALL_PREFIX}/\${man_dir}\")
-  endif()
-  file(INSTALL DESTINATION \"\${man_dir}\" TYPE FILE FILES \"\${page_dir}/kolumo.6\")
-  file(REMOVE_RECURSE \"\${page_dir}\")
-")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/install_manual.cmake.in
+  ${PROJECT_BINARY_DIR}/packaging/install_manual.cmake @ONLY)
+install(SCRIPT ${PROJECT_BINARY_DIR}/packaging/install_manual.cmake)
 
 include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)
