@@ -31,13 +31,24 @@ TEST(GameTimeText, ShowsMinutesAndTwoDigitSeconds) {
     }
 }
 
-TEST(GameFree, AcceptsAnEmptyRecord) {
-    Game game{};
-    game_free(&game);
-    EXPECT_EQ(game.images, nullptr);
-}
-
 using GameDrawTest = GameTest;
+
+// A record left partly loaded is freed and cleared; freed again, the empty
+// record is accepted and stays empty.
+TEST_F(GameDrawTest, FreeClearsAPartlyLoadedRecordAndAcceptsAnEmptyOne) {
+    SDL_FreeSurface(game.button);
+    game.button = nullptr;
+    sfnt_free(game.font);
+    game.font = nullptr;
+    for (int round = 0; round < 2; ++round) {
+        game_free(&game);
+        EXPECT_EQ(game.back, nullptr) << round;
+        EXPECT_EQ(game.button, nullptr) << round;
+        EXPECT_EQ(game.shadow, nullptr) << round;
+        EXPECT_EQ(game.images, nullptr) << round;
+        EXPECT_EQ(game.font, nullptr) << round;
+    }
+}
 
 TEST_F(GameDrawTest, LoadsEveryPictureWithItsColourKey) {
     EXPECT_EQ(game.shadow_off, 8);

@@ -236,14 +236,33 @@ TEST_F(MenuDisplayTest, ShowWithDimFadesUpToTheBackground) {
     EXPECT_EQ(seen(aa), BLUE);
 }
 
-TEST_F(MenuDisplayTest, ShowWithoutSelectableEntryDoesNotCrash) {
+// Nothing is highlighted: the background shows, and the label in the normal font.
+TEST_F(MenuDisplayTest, ShowWithoutSelectableEntryDrawsItsLabelsPlain) {
     Menu *labels = M_Crt();
     MM_Add(labels);
-    M_Add(labels, ME_CrtLbl("Only text"));
+    MenuEntry *only = ME_CrtLbl("Plain");
+    M_Add(labels, only);
+    MM_Adj();
     menu_manager.cur_menu = labels;
     MM_Shw(0);
+    EXPECT_EQ(seen(only), BLUE);
     MM_Drw(labels);
     EXPECT_EQ(labels->cur, nullptr);
+    EXPECT_EQ(seen(only), YELLOW);
+    EXPECT_EQ(pixel_rgb(sdl_screen, 5, 5), BLUE);
+}
+
+// A show paints the background over every label: the next draw puts them all back.
+TEST_F(MenuDisplayTest, ShowTakesTheLabelsOffSoThatTheNextDrawPutsThemBack) {
+    frame(1);
+    EXPECT_EQ(seen(aa), WHITE);
+    MM_Shw(0);
+    EXPECT_EQ(seen(aa), BLUE);
+    EXPECT_EQ(seen(bb), BLUE);
+    frame(1);
+    EXPECT_EQ(seen(aa), WHITE);
+    EXPECT_EQ(seen(bb), YELLOW);
+    EXPECT_EQ(seen(cc), YELLOW);
 }
 
 TEST_F(MenuDisplayTest, ShowEndsProgramWithoutMenuToShow) {
