@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 TEST(GameTimeText, ShowsMinutesAndTwoDigitSeconds) {
@@ -203,6 +204,24 @@ TEST_F(GameDrawTest, ScorePanelQueuesOnlyTheCornersWhoseTextsChanged) {
         ASSERT_EQ(sdl_rect_count, static_cast<int>(c.corners_y.size())) << c.what;
         for (std::size_t i = 0; i < c.corners_y.size(); ++i)
             EXPECT_EQ(sdl_rects[i].y, c.corners_y[i]) << c.what;
+    }
+}
+
+// A new deal's backdrop covers the panel: both corners are drawn again, even
+// with the same texts and on a board whose cards stay clear of them.
+TEST_F(GameDrawTest, ANewDealHasBothCornersDrawnAgain) {
+    for (const auto &[cols, rows] : {std::pair{4, 4}, std::pair{5, 4}, std::pair{6, 4}}) {
+        ASSERT_EQ(game_deal(&game, cols, rows), 1);
+        game_draw_score(&game);
+        ASSERT_EQ(game_deal(&game, cols, rows), 1);
+        sdl_rect_count = 0;
+        game_draw_score(&game);
+        ASSERT_EQ(sdl_rect_count, 2) << cols << " x " << rows;
+        int text_pixels = 0; // "Pairs left" in the upper corner
+        for (int y = 0; y < 25; ++y)
+            for (int x = 200; x < 320; ++x)
+                text_pixels += pixel_value(sdl_screen, x, y) != pixel_value(game.back, x, y);
+        EXPECT_GT(text_pixels, 0) << cols << " x " << rows;
     }
 }
 

@@ -516,6 +516,32 @@ TEST_F(GameTurnTest, ClearingTheBoardShowsTheWinMessageAndDealsAgainAfterAReleas
             EXPECT_TRUE(shows_back(col, row)) << col << "," << row;
 }
 
+// The new board's clock starts at its deal: the time spent on the win
+// message is not play time.
+TEST_F(GameTurnTest, TheBoardDealtAfterAWinCountsItsTimeFromItsDeal) {
+    std::vector<TimedEvent> script;
+    for (int value = 0; value < 8; ++value)
+        for (const SDL_Event &event : {click(cell_of(value)), click(cell_of(value, true)),
+                                       button_up(SDL_BUTTON_RIGHT, 0, 0)})
+            script.push_back({0, event});
+    constexpr int WAITING_PAUSES = 200; // the message read for a while
+    int waiting_pauses = 0;
+    Uint32 dealt_at = 0;
+    test_clock.on_pause = [&] {
+        if (game.state == TURN_WON) {
+            if (++waiting_pauses == WAITING_PAUSES)
+                push_events({key_up(SDLK_SPACE)});
+        } else if (waiting_pauses > 0 && dealt_at == 0) {
+            dealt_at = test_clock.now;
+        }
+    };
+    play_until(script, 20000);
+    ASSERT_EQ(waiting_pauses, WAITING_PAUSES);
+    ASSERT_GT(dealt_at, 0u);
+    EXPECT_EQ(game.pairs_left, 8);
+    EXPECT_LE(game.time_ms, static_cast<std::int32_t>(test_clock.now - dealt_at));
+}
+
 TEST_F(GameTurnTest, AQuitInTheFrameThatClearsTheBoardEndsTheRunWithoutMessageOrNewDeal) {
     Settings.reveal = REVEAL_UNTIL_KEY; // a new deal would wait for a release again
     std::vector<TimedEvent> script;

@@ -5,6 +5,7 @@
 // and on each the display must show, after every frame, what the screen holds
 // (no changed pixel left unpushed).
 
+#include "app/program_fixture.h"
 #include "app/settings.h"
 #include "app/shell.h"
 #include "common/settings.h"
@@ -181,13 +182,7 @@ bool queue_empty() {
 void write_settings(const std::string &home) {
     // dim off, windowed, sound and volume as the defaults, 6 x 5 (its panel
     // corners overlap the outer cards), no reveal
-    SettingsRecord settings{0, 0, 1, 6, 3, REVEAL_OFF};
-    std::uint8_t bytes[CFG_FILE_SIZE];
-    cfg_encode(settings, bytes);
-    std::FILE *file = std::fopen((home + "/.kolumo.cfg").c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(bytes, 1, sizeof bytes, file);
-    std::fclose(file);
+    write_settings_file(home + "/.kolumo.cfg", {0, 0, 1, 6, 3, REVEAL_OFF});
 }
 
 // Where a frame ends with the screen unlike the display: time and first pixel.
