@@ -45,14 +45,7 @@ PanelShown panel;
 
 // Copies an area of the backdrop to the same place on the screen.
 void restore(const Game *game, int x, int y, int w, int h) {
-    ssur_set_blit(game->back, x, y, w, h, sdl_screen, x, y);
-    ssur_blit();
-}
-
-// The w x h area at (sx, sy) of source onto the screen at (x, y).
-void blit_to_screen(SDL_Surface *source, int sx, int sy, int w, int h, int x, int y) {
-    ssur_set_blit(source, sx, sy, w, h, sdl_screen, x, y);
-    ssur_blit();
+    ssur_copy(game->back, x, y, w, h, sdl_screen, x, y);
 }
 
 // Whatever colour a card picture has in its top-left corner is transparent in
@@ -108,17 +101,11 @@ void load_images(Game *game) {
     }
 }
 
-void free_surface(SDL_Surface *&surface) {
-    if (surface)
-        SDL_FreeSurface(surface);
-    surface = nullptr;
-}
-
 void draw_face(const Game *game, int x, int y, int value) {
-    blit_to_screen(game->button, 0, 0, GAME_CARD, GAME_CARD, x, y);
+    ssur_copy(game->button, 0, 0, GAME_CARD, GAME_CARD, sdl_screen, x, y);
     SDL_Surface *picture = game->images[value];
-    blit_to_screen(picture, 0, 0, picture->w, picture->h, x + ((GAME_CARD - picture->w) >> 1),
-                   y + ((GAME_CARD - picture->h) >> 1));
+    ssur_copy(picture, 0, 0, picture->w, picture->h, sdl_screen,
+              x + ((GAME_CARD - picture->w) >> 1), y + ((GAME_CARD - picture->h) >> 1));
 }
 
 void write_text(BmpFont *font, std::int32_t align, int x, int y, const char *format, int value) {
@@ -198,12 +185,12 @@ void game_load(Game *game) {
 }
 
 void game_free(Game *game) {
-    free_surface(game->back);
-    free_surface(game->button);
-    free_surface(game->shadow);
+    ssur_free(game->back);
+    ssur_free(game->button);
+    ssur_free(game->shadow);
     if (game->images) {
         for (int i = 0; i < game->image_count; ++i)
-            free_surface(game->images[i]);
+            ssur_free(game->images[i]);
         std::free(game->images);
         game->images = nullptr;
     }
@@ -228,7 +215,7 @@ void game_draw_card(Game *game, int col, int row, int face) {
     if (face == GAME_FACE_UP)
         draw_face(game, x, y, value);
     else
-        blit_to_screen(game->button, BACK_FRAME_X, 0, GAME_CARD, GAME_CARD, x, y);
+        ssur_copy(game->button, BACK_FRAME_X, 0, GAME_CARD, GAME_CARD, sdl_screen, x, y);
 }
 
 void game_draw_cards(Game *game, int face) {

@@ -64,10 +64,8 @@ MenuScreen screen;
 
 void free_view(void *item) {
     auto *view = static_cast<LabelView *>(item);
-    if (view->text)
-        SDL_FreeSurface(view->text);
-    if (view->highlight)
-        SDL_FreeSurface(view->highlight);
+    ssur_free(view->text);
+    ssur_free(view->highlight);
     std::free(view);
 }
 
@@ -98,8 +96,7 @@ LabelView &view_of(const MenuEntry *entry) {
 }
 
 void blit_whole(SDL_Surface *surface, int x, int y, int w, int h) {
-    ssur_set_blit(surface, 0, 0, w, h, sdl_screen, x, y);
-    ssur_blit();
+    ssur_copy(surface, 0, 0, w, h, sdl_screen, x, y);
 }
 
 int look_of(const Menu *menu, const MenuEntry *entry) {
@@ -119,8 +116,7 @@ bool rect_holds(const MenuRect &outer, const MenuRect &inner) {
 
 // The background back under a label's rectangle, queued.
 void restore(const MenuRect &r) {
-    ssur_set_blit(menu_manager.bkgnd, r.x, r.y, r.w, r.h, sdl_screen, r.x, r.y);
-    ssur_blit();
+    ssur_copy(menu_manager.bkgnd, r.x, r.y, r.w, r.h, sdl_screen, r.x, r.y);
     sdl_add_rect(r.x, r.y, r.w, r.h);
 }
 
@@ -159,31 +155,23 @@ bool pictures_fit(const MenuEntry *entry, const LabelView &view) {
            view.made_hfont == menu_manager.hfont && view.made_bkgnd == menu_manager.bkgnd;
 }
 
-void drop_picture(SDL_Surface *&picture) {
-    if (picture)
-        SDL_FreeSurface(picture);
-    picture = nullptr;
-}
-
 // Writes the label as the screen would get it: the glyphs at the screen's
-// places, less the picture's corner (sfnt_write may rewrite its text: a copy).
+// places, less the picture's corner.
 void write_label(BmpFont *font, SDL_Surface *picture, const MenuEntry *entry,
                  const SDL_Rect &part) {
-    char text[ME_LABEL_SIZE];
-    std::memcpy(text, entry->label, sizeof text);
-    sfnt_write(font, picture, entry->x - part.x, entry->y - part.y, text, SFNT_NO_BLEND);
+    sfnt_write_copy(font, picture, entry->x - part.x, entry->y - part.y, entry->label,
+                    SFNT_NO_BLEND);
 }
 
 // part: the label's rectangle cut to the screen. The glyphs' top row falls
 // one row above it (sfnt_write centres a pixel high) and is left out: the
 // menu fonts keep that row blank, which erasing by the rectangle relies on too.
 void make_pictures(const MenuEntry *entry, LabelView &view, const SDL_Rect &part) {
-    drop_picture(view.text);
-    drop_picture(view.highlight);
+    ssur_free(view.text);
+    ssur_free(view.highlight);
     view.text = ssur_create(part.w, part.h, 0);
     SDL_SetColorKey(view.text, 0, 0);
-    ssur_set_blit(menu_manager.bkgnd, part.x, part.y, part.w, part.h, view.text, 0, 0);
-    ssur_blit();
+    ssur_copy(menu_manager.bkgnd, part.x, part.y, part.w, part.h, view.text, 0, 0);
     write_label(menu_manager.font, view.text, entry, part);
     view.highlight = ssur_create(part.w, part.h, 0); // black: the transparent key
     write_label(menu_manager.hfont, view.highlight, entry, part);
@@ -207,9 +195,7 @@ void lay(SDL_Surface *picture, int opacity, const SDL_Rect &part) {
 
 void show(const LabelView &view, int look, const SDL_Rect &part) {
     if (look == LOOK_CURRENT) {
-        ssur_set_blit(menu_manager.bkgnd, part.x, part.y, part.w, part.h, sdl_screen, part.x,
-                      part.y);
-        ssur_blit();
+        ssur_copy(menu_manager.bkgnd, part.x, part.y, part.w, part.h, sdl_screen, part.x, part.y);
         lay(view.highlight, SDL_ALPHA_OPAQUE, part);
     } else {
         blit_whole(view.text, part.x, part.y, part.w, part.h);
@@ -238,8 +224,8 @@ void draw_entry(const Menu *menu, const MenuEntry *entry) {
         if (visible) {
             make_pictures(entry, view, part);
         } else {
-            drop_picture(view.text);
-            drop_picture(view.highlight);
+            ssur_free(view.text);
+            ssur_free(view.highlight);
         }
         note_pictures(entry, view);
     }

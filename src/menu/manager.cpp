@@ -2,6 +2,7 @@
 
 #include "menu/display.h"
 #include "menu/entry.h"
+#include "video/screen.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -210,10 +211,8 @@ std::int32_t MM_Evt(const SDL_Event *event) {
 }
 
 void MM_Trm() {
-    if (menu_manager.bkgnd)
-        SDL_FreeSurface(menu_manager.bkgnd);
-    if (menu_manager.logo)
-        SDL_FreeSurface(menu_manager.logo);
+    ssur_free(menu_manager.bkgnd);
+    ssur_free(menu_manager.logo);
     if (menu_manager.font)
         sfnt_free(menu_manager.font);
     if (menu_manager.hfont)

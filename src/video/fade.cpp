@@ -37,8 +37,7 @@ void fill_screen_black() {
 SDL_Surface *take_snapshot() {
     SDL_Surface *snapshot = ssur_create(sdl_screen->w, sdl_screen->h, 0);
     SDL_SetColorKey(snapshot, 0, 0);
-    ssur_set_blit(sdl_screen, 0, 0, sdl_screen->w, sdl_screen->h, snapshot, 0, 0);
-    ssur_blit();
+    ssur_copy(sdl_screen, 0, 0, sdl_screen->w, sdl_screen->h, snapshot, 0, 0);
     return snapshot;
 }
 
@@ -63,14 +62,13 @@ void play_fade(int steps, int pause_ms, int top, bool fade_in) {
     for (int i = 0; i < count; ++i)
         play_frame(snapshot, levels[i], pause_ms);
     if (fade_in) {
-        prepare_snapshot_blit(snapshot);
-        ssur_blit();
+        ssur_copy(snapshot, 0, 0, sdl_screen->w, sdl_screen->h, sdl_screen, 0, 0);
         show_whole_screen();
     } else if (top == MAX_LEVEL) {
         fill_screen_black();
         show_whole_screen();
     }
-    SDL_FreeSurface(snapshot);
+    ssur_free(snapshot);
 }
 
 } // namespace

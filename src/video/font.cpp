@@ -116,8 +116,7 @@ void set_blending(SDL_Surface *strip, int alpha) {
 }
 
 void blit_glyph(const BmpFont *font, SDL_Surface *target, int x0, int y0, int g) {
-    ssur_set_blit(font->surf, font->offsets[g], 0, font->widths[g], font->height, target, x0, y0);
-    ssur_blit();
+    ssur_copy(font->surf, font->offsets[g], 0, font->widths[g], font->height, target, x0, y0);
 }
 
 // Glyphs wholly outside the target are skipped, so that a far-off position never
@@ -198,6 +197,12 @@ int sfnt_write(BmpFont *font, SDL_Surface *target, int x, int y, char *text, int
     return 0;
 }
 
+int sfnt_write_copy(BmpFont *font, SDL_Surface *target, int x, int y, const char *text, int alpha) {
+    char copy[SFNT_COPY_SIZE];
+    std::snprintf(copy, sizeof copy, "%s", text);
+    return sfnt_write(font, target, x, y, copy, alpha);
+}
+
 SDL_Rect sfnt_last_rect(const BmpFont *font) {
     return {static_cast<Sint16>(font->last_x), static_cast<Sint16>(font->last_y),
             static_cast<Uint16>(font->last_w), static_cast<Uint16>(font->last_h)};
@@ -206,7 +211,6 @@ SDL_Rect sfnt_last_rect(const BmpFont *font) {
 void sfnt_free(BmpFont *font) {
     if (!font)
         return;
-    if (font->surf)
-        SDL_FreeSurface(font->surf);
+    ssur_free(font->surf);
     delete font;
 }

@@ -5,6 +5,7 @@
 
 #include <SDL/SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr std::int32_t SFNT_LEFT = 0x02;
@@ -55,6 +56,12 @@ void sfnt_origin(std::int32_t align, int x, int y, int w, int h, int *x0, int *y
 // replaced by spaces in text itself. alpha is an opacity (SDL_ALPHA_OPAQUE and
 // SFNT_NO_BLEND both draw opaque). Returns 0.
 int sfnt_write(BmpFont *font, SDL_Surface *target, int x, int y, char *text, int alpha);
+
+// The longest text sfnt_write_copy writes whole, with its terminator.
+constexpr std::size_t SFNT_COPY_SIZE = 256;
+
+// sfnt_write on a copy of text, for a text that must stay as it is.
+int sfnt_write_copy(BmpFont *font, SDL_Surface *target, int x, int y, const char *text, int alpha);
 
 SDL_Rect sfnt_last_rect(const BmpFont *font);
 

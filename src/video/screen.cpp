@@ -197,3 +197,9 @@ bool ssur_bmp_sound(const std::uint8_t *head, std::size_t n, std::uint64_t file_
     return n >= header.header_end && header.header_end <= file_size && sound_format(header) &&
            sound_size(header, file_size);
 }
+
+void ssur_free(SDL_Surface *&surface) {
+    if (surface)
+        SDL_FreeSurface(surface);
+    surface = nullptr;
+}

@@ -59,3 +59,6 @@ constexpr std::int64_t SSUR_MAX_SIDE = 16383;
 // uncompressed, at most 256 colours, both sides from 1 to SSUR_MAX_SIDE and
 // all pixel rows inside the file.
 bool ssur_bmp_sound(const std::uint8_t *head, std::size_t n, std::uint64_t file_size);
+
+// Frees a surface of the program's, if there is one, and clears the pointer.
+void ssur_free(SDL_Surface *&surface);

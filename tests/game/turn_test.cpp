@@ -1,5 +1,6 @@
 #include "game/turn.h"
 
+#include "board_record.h"
 #include "common/controls.h"
 #include "game/board.h"
 #include "game_fixture.h"
@@ -8,6 +9,7 @@
 #include "video/timer.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -95,19 +97,11 @@ namespace {
 
 // A 4 x 4 record as the turn's decisions see it: cards 0 to 7 twice, row by
 // row, on the board at (84, 44).
-struct Board {
-    Game game{};
-    std::vector<std::int32_t> cards{0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7};
-    Board() {
-        game.cols = 4;
-        game.rows = 4;
-        game.cards = cards.data();
-        game.board_x = 84;
-        game.board_y = 44;
-        game.pairs_left = 8;
+struct TurnBoard : Board {
+    TurnBoard() : Board(4, 4, 84, 44) {
+        for (std::size_t i = 0; i < cards.size(); ++i)
+            cards[i] = static_cast<std::int32_t>(i % 8);
     }
-    int x(int col) const { return 84 + GAME_CELL * col + 16; }
-    int y(int row) const { return 44 + GAME_CELL * row + 16; }
 };
 
 } // namespace
@@ -137,7 +131,7 @@ TEST(GameRelease, TurnsCardsTwoATurnAndEndsThePauseOnAnyButton) {
          TURN_RESOLVE},
     }};
     for (const Case &c : cases) {
-        Board board;
+        TurnBoard board;
         board.cards[3 + 3 * 4] = CARD_REMOVED;
         Game &game = board.game;
         game.state = c.state;
@@ -182,7 +176,7 @@ TEST(GameAdvance, ThePauseEndsOnTheMillisecondItsFramesAddUpToOneSecond) {
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case &c = cases[i];
-        Board board;
+        TurnBoard board;
         Game &game = board.game;
         game.state = c.state;
         game.wait_ms = c.state == TURN_TWO_SHOWN ? GAME_PAUSE_MS : 400;
@@ -192,7 +186,7 @@ TEST(GameAdvance, ThePauseEndsOnTheMillisecondItsFramesAddUpToOneSecond) {
         EXPECT_EQ(game.wait_ms, c.wait_ms) << "case " << i;
         EXPECT_EQ(game.time_ms, c.time_ms) << "case " << i;
     }
-    Board board; // the play clock stops at its top
+    TurnBoard board; // the play clock stops at its top
     board.game.time_ms = INT32_MAX - 3;
     game_advance(&board.game, 10);
     EXPECT_EQ(board.game.time_ms, INT32_MAX);
@@ -218,7 +212,7 @@ TEST(GameResolve, ComparesTheTwoCellsAndCountsTheTry) {
     }};
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case &c = cases[i];
-        Board board;
+        TurnBoard board;
         Game &game = board.game;
         game.state = c.state;
         game.pairs_left = c.pairs_left;
@@ -251,7 +245,7 @@ TEST(GameInputOf, SelectLeavesRReleasedRestartsQuitQuitsTheRestIsDropped) {
         {"button pressed", button_down(SDL_BUTTON_LEFT, 100, 60), false, false, false},
     }};
     for (const Case &c : cases) {
-        Board board;
+        TurnBoard board;
         const GameInput input = game_input(&board.game, c.event);
         EXPECT_FALSE(input.turned) << c.what;
         EXPECT_EQ(input.leave, c.leave) << c.what;
@@ -259,7 +253,7 @@ TEST(GameInputOf, SelectLeavesRReleasedRestartsQuitQuitsTheRestIsDropped) {
         EXPECT_EQ(input.quit, c.quit) << c.what;
         EXPECT_EQ(board.game.state, TURN_IDLE) << c.what;
     }
-    Board board; // a click reaches the card under it
+    TurnBoard board; // a click reaches the card under it
     const GameInput input =
         game_input(&board.game, button_up(SDL_BUTTON_LEFT, board.x(2), board.y(1)));
     EXPECT_TRUE(input.turned);

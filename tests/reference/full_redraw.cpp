@@ -18,12 +18,14 @@ bool on = false;
 
 void draw_entry(const Menu *menu, MenuEntry *entry) {
     if (entry == menu->cur) {
-        sfnt_write(menu_manager.hfont, sdl_screen, entry->x, entry->y, entry->label, SFNT_NO_BLEND);
+        sfnt_write_copy(menu_manager.hfont, sdl_screen, entry->x, entry->y, entry->label,
+                        SFNT_NO_BLEND);
     } else {
-        sfnt_write(menu_manager.font, sdl_screen, entry->x, entry->y, entry->label, SFNT_NO_BLEND);
+        sfnt_write_copy(menu_manager.font, sdl_screen, entry->x, entry->y, entry->label,
+                        SFNT_NO_BLEND);
         if (entry->level < ME_LEVEL_NONE)
-            sfnt_write(menu_manager.hfont, sdl_screen, entry->x, entry->y, entry->label,
-                       MM_HighlightAlpha(entry->level));
+            sfnt_write_copy(menu_manager.hfont, sdl_screen, entry->x, entry->y, entry->label,
+                            MM_HighlightAlpha(entry->level));
     }
     sdl_add_rect(entry->rect.x, entry->rect.y, entry->rect.w, entry->rect.h);
 }
@@ -32,8 +34,7 @@ void draw_entry(const Menu *menu, MenuEntry *entry) {
 void hide(Menu *menu) {
     for (const MenuEntry *entry : M_Entries(menu)) {
         const MenuRect &r = entry->rect;
-        ssur_set_blit(menu_manager.bkgnd, r.x, r.y, r.w, r.h, sdl_screen, r.x, r.y);
-        ssur_blit();
+        ssur_copy(menu_manager.bkgnd, r.x, r.y, r.w, r.h, sdl_screen, r.x, r.y);
         sdl_add_rect(r.x, r.y, r.w, r.h);
     }
 }
