@@ -27,7 +27,7 @@ constexpr int SCREEN_H = 240;
 constexpr int DEFAULT_BOARD_SIZE = 2;
 
 void play_game(Game *game) {
-    const BoardSize size = shell_board_size(Settings.board_size);
+    const ShellBoardSize size = shell_board_size(Settings.board_size);
     MM_Off(); // the menu fades out without its labels
     sdl_fade_out_if_dim(Settings.dim);
     if (Settings.fullscreen)
@@ -59,7 +59,7 @@ bool handle_event(Game *game, const SDL_Event &event) {
 
 } // namespace
 
-BoardSize shell_board_size(int setting) {
+ShellBoardSize shell_board_size(int setting) {
     // Only a damaged settings file brings another value; it is refused when
     // read, and this keeps the table safe all the same.
     if (setting < 0 || setting >= static_cast<int>(board_sizes.size()))

@@ -163,9 +163,8 @@ void write_label(BmpFont *font, SDL_Surface *picture, const MenuEntry *entry,
                     SFNT_NO_BLEND);
 }
 
-// part: the label's rectangle cut to the screen. The glyphs' top row falls
-// one row above it (sfnt_write centres a pixel high) and is left out: the
-// menu fonts keep that row blank, which erasing by the rectangle relies on too.
+// part: the label's rectangle cut to the screen; the glyphs' blank top row
+// above it is left out (SFNT_VCENTER).
 void make_pictures(const MenuEntry *entry, LabelView &view, const SDL_Rect &part) {
     ssur_free(view.text);
     ssur_free(view.highlight);

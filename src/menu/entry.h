@@ -57,9 +57,12 @@ MenuEntry *ME_CrtSub(const char *name, Menu *menu);
 MenuEntry *ME_CrtSwt(const char *name, std::int32_t *value, const char *option0,
                      const char *option1);
 MenuEntry *ME_CrtSwtN(const char *name, std::int32_t *value, const char *const *strings, int count);
+MenuEntry *ME_CrtAct(const char *name, std::int32_t action);
+
+// Range, key and edit entries: library code the game's menus do not use,
+// kept and tested for menus that need them.
 MenuEntry *ME_CrtRng(const char *name, std::int32_t *value, std::int32_t min, std::int32_t max,
                      std::int32_t step);
-MenuEntry *ME_CrtAct(const char *name, std::int32_t action);
 MenuEntry *ME_CrtKey(const char *name, std::int32_t *value);
 MenuEntry *ME_CrtEdt(const char *name, char *buffer, std::int32_t capacity);
 

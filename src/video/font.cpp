@@ -166,9 +166,7 @@ void sfnt_origin(std::int32_t align, int x, int y, int w, int h, int *x0, int *y
         *x0 = x - w;
     else
         *x0 = x;
-    // Deliberately one pixel above the exact middle, not y - h / 2. The menu
-    // labels' rectangles start at y - h / 2 (ME_Fmt), so the menu fonts keep
-    // their top row blank.
+    // Deliberately one pixel above the exact middle (SFNT_VCENTER).
     if (align & SFNT_VCENTER)
         *y0 = y - h / 2 - 1;
     else if (align & SFNT_BOTTOM)

@@ -12,7 +12,11 @@ constexpr std::int32_t SFNT_LEFT = 0x02;
 constexpr std::int32_t SFNT_HCENTER = 0x04; // wins over SFNT_RIGHT
 constexpr std::int32_t SFNT_RIGHT = 0x08;
 constexpr std::int32_t SFNT_TOP = 0x10;
-constexpr std::int32_t SFNT_VCENTER = 0x20; // wins over SFNT_BOTTOM
+// Vertical centring, which wins over SFNT_BOTTOM, puts the glyphs' top row one
+// pixel above the exact middle (y - h / 2 - 1): a text's rectangle of h rows
+// from y - h / 2 misses that row, so fonts centred this way keep it blank (the
+// menu fonts do), and restoring the rectangle erases all of the text.
+constexpr std::int32_t SFNT_VCENTER = 0x20;
 constexpr std::int32_t SFNT_BOTTOM = 0x40;
 
 // One table entry per 8-bit character code.
@@ -44,9 +48,11 @@ struct BmpFont {
 // Loads a fixed-width strip; never returns without a font.
 BmpFont *sfnt_load_fixed(const char *name, int first, int count, int width);
 
-// Loads a proportional strip whose glyph widths trail the BMP data.
+// Loads a proportional strip whose glyph widths trail the BMP data. Library
+// code the game does not use (its fonts are fixed strips); kept and tested.
 BmpFont *sfnt_load(const char *name);
 
+// Width in pixels of text in font; characters the font lacks count as spaces.
 int sfnt_width(const BmpFont *font, const char *text);
 
 // Where a text of w x h starts for the given alignment at (x, y).
