@@ -28,7 +28,6 @@ constexpr int DEFAULT_BOARD_SIZE = 2;
 
 void play_game(Game *game) {
     const ShellBoardSize size = shell_board_size(Settings.board_size);
-    MM_Off(); // the menu fades out without its labels
     sdl_fade_out_if_dim(Settings.dim);
     if (Settings.fullscreen)
         sdl_setvideomode(SCREEN_W, SCREEN_H, SDL_SCREEN_DEPTH, SDL_FULLSCREEN);

@@ -56,7 +56,7 @@ struct LabelView {
 struct MenuScreen {
     bool ready;                 // labels initialised
     DynList labels;             // owned LabelView records, one per entry drawn, freed by MM_Clr
-    const Menu *hidden;         // the menu MM_Hid marked, until the next MM_Drw or MM_Off
+    const Menu *hidden;         // the menu MM_Hid marked, until the next MM_Drw or fade
     const MenuDrawing *drawing; // not owned: another way of drawing, or null
 };
 
@@ -126,6 +126,19 @@ void erase(const MenuEntry *entry) {
         return;
     restore(view.made_rect);
     view.on_screen = false;
+}
+
+void forget_hidden() {
+    screen.hidden = nullptr;
+    sdl_pending_drawing = nullptr;
+}
+
+// The labels that MM_Hid marked, taken off the screen at once.
+void take_off_hidden() {
+    if (const Menu *hidden = screen.hidden)
+        for (const MenuEntry *entry : M_Entries(hidden))
+            erase(entry);
+    forget_hidden();
 }
 
 bool has_bound_int(const MenuEntry *entry) {
@@ -247,7 +260,7 @@ void MM_Shw(int flag) {
     DynList *views = label_views();
     for (const DynEntry *link = views->head.next; link != &views->tail; link = link->next)
         static_cast<LabelView *>(link->item)->on_screen = false;
-    screen.hidden = nullptr;
+    forget_hidden();
     if (!sdl_fade_in_if_dim(Settings.dim))
         sdl_update_rect(0, 0, 0, 0);
 
@@ -267,18 +280,12 @@ void MM_Hid(Menu *menu) {
         return screen.drawing->hide(menu);
     // Taken off at the next MM_Drw, unless that draws this menu again.
     screen.hidden = menu;
-}
-
-void MM_Off() {
-    if (const Menu *hidden = screen.hidden)
-        for (const MenuEntry *entry : M_Entries(hidden))
-            erase(entry);
-    screen.hidden = nullptr;
+    sdl_pending_drawing = take_off_hidden;
 }
 
 void MM_Clr() {
     dl_clear(label_views());
-    screen.hidden = nullptr;
+    forget_hidden();
 }
 
 void MM_UseDrawing(const MenuDrawing *drawing) {
@@ -305,8 +312,8 @@ void MM_Drw(Menu *menu) {
     if (screen.drawing)
         return screen.drawing->draw(menu);
     if (screen.hidden != menu)
-        MM_Off();
-    screen.hidden = nullptr;
+        take_off_hidden();
+    forget_hidden();
     for (MenuEntry *entry : M_Entries(menu)) {
         LabelView &view = view_of(entry);
         if (needs_format(entry, view))

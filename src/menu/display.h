@@ -11,12 +11,9 @@
 void MM_Shw(int flag);
 
 // Marks the labels of menu to leave the screen: the next MM_Drw takes off
-// those it does not draw again as they are.
+// those it does not draw again as they are, and a fade before it takes them
+// all off first, so that a scene that leaves the menu fades out without them.
 void MM_Hid(Menu *menu);
-
-// Takes the labels that MM_Hid marked off the screen at once, for a scene
-// that leaves the menu from the screen as it is (a fade out takes it along).
-void MM_Off();
 
 // Forgets what the screen shows of the labels and frees their pictures
 // (MM_Ini and MM_Trm call it).

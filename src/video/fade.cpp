@@ -11,6 +11,8 @@
 
 std::int32_t quit_requested = 0;
 
+void (*sdl_pending_drawing)() = nullptr;
+
 namespace {
 
 constexpr int MAX_LEVEL = 255;
@@ -56,6 +58,8 @@ void play_frame(SDL_Surface *snapshot, int level, int pause_ms) {
 void play_fade(int steps, int pause_ms, int top, bool fade_in) {
     if (quit_requested)
         return;
+    if (sdl_pending_drawing)
+        sdl_pending_drawing();
     std::array<int, MAX_FRAMES> levels{};
     const int count = sdl_fade_levels(steps, top, fade_in, levels.data(), MAX_FRAMES);
     SDL_Surface *snapshot = take_snapshot();

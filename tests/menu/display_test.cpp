@@ -7,6 +7,7 @@
 #include "menu_fonts.h"
 #include "support/events.h"
 #include "support/sdl_support.h"
+#include "support/test_clock.h"
 #include "video/fade.h"
 #include "video/queue.h"
 #include "video/screen.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <unistd.h>
 
@@ -152,13 +154,25 @@ TEST_F(MenuDisplayTest, HiddenMenuLeavesTheScreenWhenAnotherIsDrawn) {
     EXPECT_EQ(seen(cc), BLUE);
 }
 
-TEST_F(MenuDisplayTest, OffTakesTheHiddenLabelsAwayAtOnce) {
+// A scene that leaves the menu fades out the background alone.
+TEST_F(MenuDisplayTest, AFadeTakesTheHiddenLabelsOffFirst) {
     frame(1);
     MM_Hid(menu);
     EXPECT_EQ(seen(aa), WHITE); // only marked
-    MM_Off();
-    EXPECT_EQ(seen(aa), BLUE);
-    EXPECT_EQ(seen(bb), BLUE);
+    Rgb faded_aa{}, faded_bb{};
+    const std::size_t first_pause = test_clock.pauses.size() + 1;
+    test_clock.on_pause = [&] {
+        if (test_clock.pauses.size() == first_pause) {
+            faded_aa = seen(aa);
+            faded_bb = seen(bb);
+        }
+    };
+    sdl_fade_out(SDL_FADE_STEPS, SDL_FADE_PAUSE_MS, SDL_FADE_TOP / 2);
+    test_clock.on_pause = nullptr;
+    // The fade's first frame shows the blue background: no white or yellow in it.
+    EXPECT_EQ(faded_aa.r, 0);
+    EXPECT_GT(faded_aa.b, 0);
+    EXPECT_EQ(faded_bb.r, 0);
     MM_Drw(menu);
     EXPECT_EQ(seen(aa), WHITE);
     EXPECT_EQ(seen(bb), YELLOW);
