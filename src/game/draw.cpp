@@ -6,6 +6,7 @@
 #include "video/screen.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 

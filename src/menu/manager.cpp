@@ -4,6 +4,7 @@
 #include "menu/entry.h"
 #include "video/screen.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 

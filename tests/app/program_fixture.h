@@ -4,7 +4,7 @@
 // written for the program to start from.
 #pragma once
 
-#include "app/settings.h"
+#include "app/config_file.h"
 #include "support/sdl_support.h"
 #include "support/test_clock.h"
 

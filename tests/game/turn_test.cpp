@@ -8,8 +8,11 @@
 #include "support/test_clock.h"
 #include "video/timer.h"
 
+#include <array>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>

@@ -5,8 +5,8 @@
 // and on each the display must show, after every frame, what the screen holds
 // (no changed pixel left unpushed).
 
+#include "app/config_file.h"
 #include "app/program_fixture.h"
-#include "app/settings.h"
 #include "app/shell.h"
 #include "common/settings.h"
 #include "display_record.h"
