@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+// Loads the backdrop, the card frame and back, the shadow, the card pictures
+// and the panel font; a missing or misfit picture ends the program.
 void game_load(Game *game);
 
 // Frees what game_load loaded; accepts a partly or wholly empty record.

@@ -26,7 +26,7 @@ struct MenuDrawing {
     void (*draw)(Menu *menu);
 };
 
-// null: the display's own way again.
+// Hands the labels to drawing from now on; null: the display's own way again.
 void MM_UseDrawing(const MenuDrawing *drawing);
 
 // The highlight level after ms milliseconds of fading at speed, capped at ME_LEVEL_NONE.
