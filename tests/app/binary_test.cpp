@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,10 +28,14 @@ struct RunResult {
     std::string out, err;
 };
 
+constexpr const char *DUMMY_VIDEO = "SDL_VIDEODRIVER=dummy";
+
 // The shell command that runs the binary (in a cross build under its
-// emulator) in dir with HOME=dir on the dummy driver, its output in files.
-std::string kolumo_command(const std::string &dir, const std::string &runner) {
-    return "cd '" + dir + "' && HOME='" + dir + "' SDL_VIDEODRIVER=dummy " + runner +
+// emulator) through runner in dir with HOME=dir on the dummy driver, or with
+// the environment that video gives, its output in files.
+std::string kolumo_command(const std::string &dir, const std::string &runner,
+                           const std::string &video = DUMMY_VIDEO) {
+    return "cd '" + dir + "' && HOME='" + dir + "' " + video + " " + runner +
            " " KOLUMO_EMULATOR "'" KOLUMO_BINARY "' >out.txt 2>err.txt";
 }
 
@@ -39,8 +45,8 @@ RunResult result_of(int raw, const std::string &dir) {
 }
 
 // Runs the program to its end (killed after 30 s should it hang).
-RunResult run_kolumo(const std::string &dir) {
-    return result_of(std::system(kolumo_command(dir, "timeout -s KILL 30").c_str()), dir);
+RunResult run_kolumo(const std::string &dir, const std::string &video = DUMMY_VIDEO) {
+    return result_of(std::system(kolumo_command(dir, "timeout -s KILL 30", video).c_str()), dir);
 }
 
 // The bytes a process has read from files and pipes so far.
@@ -149,4 +155,33 @@ TEST(Binary, PictureTooLargeForItsPlaceEndsWithStatusOneNamingItsSize) {
                            "32 x 32\n"),
               std::string::npos)
         << run.err;
+}
+
+TEST(Binary, FifosAtTheSettingsPathAndAmongThePicturesNeverBlockTheStart) {
+    const std::string dir = make_temp_dir();
+    copy_pictures(dir, "back.bmp");
+    ASSERT_EQ(mkfifo((dir + "/.kolumo.cfg").c_str(), 0666), 0);
+    ASSERT_EQ(mkfifo((dir + "/kolumo/gfx/back.bmp").c_str(), 0666), 0);
+    const RunResult run = run_kolumo(dir); // killed after a while only if it blocks
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "cfg file '" + dir +
+                           "/.kolumo.cfg' is a FIFO; using defaults, the file is left as it is\n"
+                           "ERR: ssur_load: file 'kolumo/gfx/back.bmp' not found or not enough "
+                           "memory\n");
+    struct stat st {};
+    ASSERT_EQ(lstat((dir + "/.kolumo.cfg").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST(Binary, WithoutADisplayEndsWithStatusOneInsteadOfDrawingIntoTheTerminal) {
+    const std::string dir = make_temp_dir();
+    copy_pictures(dir, "");
+    // Whichever driver SDL falls back to (SDL 1.2 to a text-mode one, SDL 2
+    // to none), the start ends at once with one line.
+    const RunResult run = run_kolumo(dir, "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err.rfind("ERR: sdl_init: ", 0), 0u) << run.err;
+    EXPECT_LE(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    struct stat st {};
+    EXPECT_NE(stat((dir + "/.kolumo.cfg").c_str(), &st), 0) << "no regular shutdown";
 }
