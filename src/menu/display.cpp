@@ -56,6 +56,7 @@ struct LabelView {
 struct MenuScreen {
     bool ready;                 // labels initialised
     DynList labels;             // owned LabelView records, one per entry drawn, freed by MM_Clr
+    const DynEntry *after_last; // the link after the view found last, or null
     const Menu *hidden;         // the menu MM_Hid marked, until the next MM_Drw or fade
     const MenuDrawing *drawing; // not owned: another way of drawing, or null
 };
@@ -77,15 +78,29 @@ DynList *label_views() {
     return &screen.labels;
 }
 
+// The view of entry's label in the links from first up to end, or null.
+LabelView *find_view(const MenuEntry *entry, const DynEntry *first, const DynEntry *end) {
+    for (const DynEntry *link = first; link && link != end; link = link->next) {
+        auto *view = static_cast<LabelView *>(link->item);
+        if (view->entry == entry) {
+            screen.after_last = link->next;
+            return view;
+        }
+    }
+    return nullptr;
+}
+
 // The view of an entry's label, a new one (never formatted nor shown) the
-// first time; no memory ends the program.
+// first time; no memory ends the program. The views lie in the order in which
+// the entries were first drawn, the order MM_Drw walks them in again: the
+// search starts after the view found last.
 LabelView &view_of(const MenuEntry *entry) {
     DynList *views = label_views();
-    for (const DynEntry *link = views->head.next; link != &views->tail; link = link->next) {
-        auto *view = static_cast<LabelView *>(link->item);
-        if (view->entry == entry)
-            return *view;
-    }
+    const DynEntry *start = screen.after_last ? screen.after_last : views->head.next;
+    if (LabelView *view = find_view(entry, start, &views->tail))
+        return *view;
+    if (LabelView *view = find_view(entry, views->head.next, start))
+        return *view;
     auto *view = static_cast<LabelView *>(std::calloc(1, sizeof(LabelView)));
     if (!view || dl_add(views, view) != 0) {
         std::fputs("MM_Drw(): Ups... not enough memory to keep a label\n", stderr);
@@ -217,8 +232,7 @@ void show(const LabelView &view, int look, const SDL_Rect &part) {
     sdl_add_rect(part.x, part.y, part.w, part.h);
 }
 
-void draw_entry(const Menu *menu, const MenuEntry *entry) {
-    LabelView &view = view_of(entry);
+void draw_entry(const Menu *menu, const MenuEntry *entry, LabelView &view) {
     const int look = look_of(menu, entry);
     const bool fit = pictures_fit(entry, view);
     const bool shown = view.on_screen;
@@ -285,6 +299,7 @@ void MM_Hid(Menu *menu) {
 
 void MM_Clr() {
     dl_clear(label_views());
+    screen.after_last = nullptr;
     forget_hidden();
 }
 
@@ -314,11 +329,11 @@ void MM_Drw(Menu *menu) {
     if (screen.hidden != menu)
         take_off_hidden();
     forget_hidden();
+    // Formatting a label changes no other label: each is formatted just before it is drawn.
     for (MenuEntry *entry : M_Entries(menu)) {
         LabelView &view = view_of(entry);
         if (needs_format(entry, view))
             format(entry, view);
+        draw_entry(menu, entry, view);
     }
-    for (MenuEntry *entry : M_Entries(menu))
-        draw_entry(menu, entry);
 }
