@@ -9,7 +9,8 @@ Environment:
   KOLUMO_PORT_DIR       the folder scripts/port made (default build-port)
   KOLUMO_PORT_ROOT      the arm64 root with the device's libraries (default:
                         the root scripts/port built against)
-  KOLUMO_PORT_REQUIRED  set: a missing port fails instead of skipping
+  KOLUMO_PORT_REQUIRED  set: a missing port fails; otherwise the test says
+                        why it cannot run and exits with status 77 (skipped)
 
     port_test.py [-v] [TEST ...]
     port_test.py --screenshot PATH   the port's gameplay picture, from a game
@@ -31,6 +32,8 @@ from unittest import mock
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "e2e"))
 from harness import (  # noqa: E402
     BOARDS,
+    CARD,
+    CELL,
     COMMAND_TIMEOUT,
     MAIN_MENU,
     SCREEN_H,
@@ -52,6 +55,7 @@ BINFMT = "/proc/sys/fs/binfmt_misc"
 MAX_GLIBC = (2, 30)
 SETTINGS_SIZE = 24
 SCALE = 2  # the largest whole scale of 320 x 240 that fits 640 x 480
+SKIPPED = 77  # CTest's skip status for this test
 PORT_NAME = re.compile(r"^[a-z0-9][a-z0-9._]*$")
 
 CONTROL_TXT = """\
@@ -192,6 +196,12 @@ class PortRun:
             SCREEN_W, SCREEN_H, [[whole.px(x * SCALE, y * SCALE) for x in range(SCREEN_W)] for y in range(SCREEN_H)]
         )
 
+    def tap(self, x, y):
+        """A touch at (x, y) of the game's picture, which the screen shows at SCALE."""
+        self.game.xdotool("mousemove", "--window", self.window, x * SCALE + SCALE // 2, y * SCALE + SCALE // 2)
+        self.game.xdotool("click", 1)
+        self.game.park_pointer()
+
     def wait_game_screen(self, predicate, what):
         return wait_for(lambda: (lambda s: s if predicate(s[1]) else None)(self.screen_shot()), 30, 0.05, what)
 
@@ -231,7 +241,6 @@ def leave(run):
     return run.game.wait_exit(timeout=60)
 
 
-@unittest.skipIf(port_missing() and not os.environ.get("KOLUMO_PORT_REQUIRED"), port_missing())
 class PortPlay(unittest.TestCase):
     def test_the_launch_script_plays_the_aarch64_port_at_twice_the_size(self):
         run = PortRun(self)
@@ -264,7 +273,6 @@ class PortPlay(unittest.TestCase):
         self.assertTrue(os.path.isfile(os.path.join(game_dir, "log.txt")))
 
 
-@unittest.skipIf(port_missing() and not os.environ.get("KOLUMO_PORT_REQUIRED"), port_missing())
 class PortFiles(unittest.TestCase):
     """The port's folder and zip as the PortMaster convention asks."""
 
@@ -350,13 +358,20 @@ class PortFiles(unittest.TestCase):
 
 
 def make_screenshot(path):
-    """The port's gameplay picture: a card turned on a fresh board, as the
-    device's 640 x 480 screen shows it."""
+    """The port's gameplay picture: two cards turned on a fresh board by
+    touch, as the device's 640 x 480 screen shows them."""
     test = unittest.TestCase()
     try:
         run = PortRun(test)
+        s, board = screen(), BOARDS[2]
         run.wait_game_screen(title_shows, "the title")
-        turn_first_card(run)
+        run.game.key("Return")
+        run.wait_game_screen(lambda sh: s.all_cards(sh, board, "back"), "a dealt board")
+        for col, row in ((1, 1), (4, 2)):
+            run.tap(board[2] + CELL * col + CARD // 2, board[3] + CELL * row + CARD // 2)
+        run.wait_game_screen(
+            lambda sh: s.cell_state(sh, board, 1, 1) == "face" and s.cell_state(sh, board, 4, 2) == "face", "two cards face up"
+        )
         subprocess.run(
             ["convert", "xwd:-", "-strip", "png:" + path], input=run.game.xwd(whole_screen=True), check=True, timeout=COMMAND_TIMEOUT
         )
@@ -366,6 +381,10 @@ def make_screenshot(path):
 
 
 if __name__ == "__main__":
+    missing = port_missing()
+    if missing and not os.environ.get("KOLUMO_PORT_REQUIRED"):
+        print("skipped: " + missing)
+        sys.exit(SKIPPED)
     if sys.argv[1:2] == ["--screenshot"]:
         make_screenshot(sys.argv[2])
     else:
