@@ -1,6 +1,6 @@
 // The whole title run through the real menu loop, driven by SDL events.
+#include "app/config_file.h"
 #include "app/program_fixture.h"
-#include "app/settings.h"
 #include "app/shell.h"
 #include "menu/manager.h"
 #include "video/fade.h"
@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>

@@ -3,8 +3,9 @@
 // bytes of that record.
 #include "harness.h"
 
-#include "app/settings.h"
+#include "app/config_file.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>

@@ -1,7 +1,8 @@
-#include "app/settings.h"
+#include "app/config_file.h"
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
