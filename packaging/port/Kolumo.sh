@@ -42,5 +42,7 @@ export SDL12COMPAT_USE_GAME_CONTROLLERS=1
 $GPTOKEYB "kolumo.${DEVICE_ARCH}" -c "./kolumo.gptk" &
 pm_platform_helper "$GAMEDIR/kolumo.${DEVICE_ARCH}"
 ./kolumo.${DEVICE_ARCH}
+status=$?
 
 pm_finish
+exit $status
