@@ -328,6 +328,16 @@ class PortFiles(unittest.TestCase):
         self.assertEqual(elves, 2 * len(self.arches))
         self.assertEqual(self.meta["attr"]["min_glibc"], ".".join(map(str, newest)))
 
+    def test_the_bundled_library_takes_its_dl_functions_from_libdl_on_old_glibc(self):
+        for arch in self.arches:
+            library = os.path.join(self.port, "kolumo", "libs.%s" % arch, "libSDL-1.2.so.0")
+            dynamic = subprocess.run(["readelf", "-d", "-W", library], capture_output=True, text=True, check=True).stdout
+            self.assertIn("[libdl.so.2]", dynamic)
+            symbols = subprocess.run(["objdump", "-T", library], capture_output=True, text=True, check=True).stdout
+            dl = re.findall(r"\((GLIBC_[0-9.]+)\)\s+(dl\w+)$", symbols, re.MULTILINE)
+            self.assertTrue(dl, library)
+            self.assertEqual({version for version, _ in dl}, {"GLIBC_2.17" if arch == "aarch64" else "GLIBC_2.4"}, dl)
+
     def test_readme_screenshot_and_gameinfo(self):
         readme = read_file(os.path.join(self.port, "README.md")).decode()
         for heading in ("## Notes", "## Controls", "## Building"):
