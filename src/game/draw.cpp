@@ -7,7 +7,6 @@
 #include "video/queue.h"
 #include "video/screen.h"
 
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -60,20 +59,12 @@ SDL_Surface *make_shadow() {
     return shadow;
 }
 
-// Ends the program unless the picture is at least min_w x min_h and at most
-// max_w x max_h: a larger card would be drawn outside the cell that is
-// restored, a smaller frame or backdrop leaves parts of the board undrawn.
-void require_size(const SDL_Surface *picture, const char *name, int min_w, int min_h, int max_w,
-                  int max_h) {
-    if (picture->w >= min_w && picture->h >= min_h && picture->w <= max_w && picture->h <= max_h)
-        return;
-    const bool small = picture->w < min_w || picture->h < min_h;
-    char path[SSUR_PATH_SIZE];
-    ssur_path(path, sizeof path, name); // it fitted: the picture was loaded by it
-    std::fprintf(stderr, "ERR: game_load: picture '%s' is %i x %i, %s %i x %i\n", path, picture->w,
-                 picture->h, small ? "smaller than" : "larger than", small ? min_w : max_w,
-                 small ? min_h : max_h);
-    std::exit(1);
+// A picture of the game at least min_w x min_h and at most the given
+// maximum, or the end of the program: a larger card would be drawn outside
+// the cell that is restored, a smaller frame or backdrop leaves parts of the
+// board undrawn, and nothing larger than the screen is ever read.
+SDL_Surface *load_sized(const char *name, int min_w, int min_h, int max_w, int max_h) {
+    return ssur_load_sized(name, 0, {min_w, min_h, max_w, max_h}, "game_load");
 }
 
 void load_images(Game *game) {
@@ -87,8 +78,7 @@ void load_images(Game *game) {
     for (int i = 0; i < game->image_count; ++i) {
         char name[NAME_SIZE];
         std::snprintf(name, sizeof name, "%i.bmp", i);
-        game->images[i] = ssur_load(name, 0);
-        require_size(game->images[i], name, 1, 1, GAME_CARD, GAME_CARD);
+        game->images[i] = load_sized(name, 1, 1, GAME_CARD, GAME_CARD);
         key_by_first_pixel(game->images[i]);
     }
 }
@@ -164,11 +154,11 @@ void game_score_stale(Game *game) {
 }
 
 void game_load(Game *game) {
-    game->back = ssur_load("back.bmp", 0);
-    require_size(game->back, "back.bmp", sdl_screen->w, sdl_screen->h, INT_MAX, INT_MAX);
+    const int w = sdl_screen->w;
+    const int h = sdl_screen->h;
+    game->back = load_sized("back.bmp", w, h, w, h);
     SDL_SetColorKey(game->back, 0, 0);
-    game->button = ssur_load("button.bmp", 0);
-    require_size(game->button, "button.bmp", BACK_FRAME_X + GAME_CARD, GAME_CARD, INT_MAX, INT_MAX);
+    game->button = load_sized("button.bmp", BACK_FRAME_X + GAME_CARD, GAME_CARD, w, h);
     game->shadow = make_shadow();
     game->shadow_off = SHADOW_OFF;
     load_images(game);
