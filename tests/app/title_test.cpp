@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -22,10 +21,7 @@ class TitleTest : public GfxDirTest {
   protected:
     void SetUp() override {
         GfxDirTest::SetUp();
-        std::error_code error;
-        std::filesystem::copy(std::string(KOLUMO_SOURCE_DIR) + "/kolumo/gfx", gfx_path(""),
-                              std::filesystem::copy_options::recursive, error);
-        ASSERT_FALSE(error) << error.message();
+        copy_game_pictures();
     }
 
     void replace_title(int w, int h) {

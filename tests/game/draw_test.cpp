@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -268,10 +267,7 @@ class GamePictureSizeTest : public GfxDirTest {
   protected:
     void SetUp() override {
         GfxDirTest::SetUp();
-        std::error_code error;
-        std::filesystem::copy(std::string(KOLUMO_SOURCE_DIR) + "/kolumo/gfx", gfx_path(""),
-                              std::filesystem::copy_options::recursive, error);
-        ASSERT_FALSE(error) << error.message();
+        copy_game_pictures();
     }
 
     void replace(const std::string &name, int w, int h) {
