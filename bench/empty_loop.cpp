@@ -1,10 +1,9 @@
 // The floor of the idle load: SDL started with the program's subsystems and
-// screen path, its window opened, and a loop that only polls for one event
-// and pauses 5 ms, as every frame of the program does. scripts/bench
-// measures it beside the game. With an argument, SDL is started with those
-// subsystem flags instead.
+// the program's settings for the compatibility library, its window opened, and a loop that only
+// polls for one event and pauses 5 ms, as every frame of the program does. scripts/bench measures
+// it beside the game. With an argument, SDL is started with those subsystem flags instead.
 
-#include "video/renderer.h"
+#include "video/libsettings.h"
 
 #include <SDL/SDL.h>
 
@@ -15,14 +14,25 @@ namespace {
 constexpr Uint32 PROGRAM_SUBSYSTEMS = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK;
 constexpr Uint32 FRAME_PAUSE_MS = 5;
 
+const char *environment(const char *name) {
+    return std::getenv(name);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     const Uint32 flags =
         argc > 1 ? static_cast<Uint32>(std::strtoul(argv[1], nullptr, 0)) : PROGRAM_SUBSYSTEMS;
+    const SDL_version *linked = SDL_Linked_Version();
+    const bool compat = lib_is_compat(linked->major, linked->minor, linked->patch);
+    lib_set(lib_init_settings(environment, compat));
     if (SDL_Init(flags) != 0)
         return 1;
-    renderer_pick();
+    char driver[32] = "";
+    lib_set(lib_screen_settings(environment, compat, SDL_VideoDriverName(driver, sizeof driver)));
+    const SDL_VideoInfo *desktop = SDL_GetVideoInfo();
+    lib_set(
+        lib_window_settings(environment, compat, desktop->current_w, desktop->current_h, 320, 240));
     if (!SDL_SetVideoMode(320, 240, 16, 0))
         return 1;
     SDL_WM_SetCaption("Kolumo", nullptr);

@@ -20,8 +20,9 @@ The two programs take turns, round after round.
 every frame does (bench/empty_loop.cpp), with SDL started as the game starts
 it and again with the timer subsystem added, standing alone.
 --sdl-dir runs both on another libSDL-1.2.so.0 in DIR (for example the
-compatibility library over SDL 2); --scale N (that library only) shows the
-window N times its size on an X screen of 1920 x 1080. --env gives the
+compatibility library over SDL 2); --scale 3 gives the programs an X screen of
+1920 x 1080, where the program shows its window at 3 times its size on that
+library (the run stops when the window is not at the scale asked for). --env gives the
 programs a variable (SDL's own are otherwise left out). Run from the project
 root (the programs read kolumo/gfx below it)."""
 
@@ -80,22 +81,18 @@ class Run:
         program_env = dict(self.env)
         if sdl_dir:
             program_env["LD_LIBRARY_PATH"] = sdl_dir
-            if scale > 1:
-                program_env["SDL12COMPAT_WINDOW_SCALING"] = str(scale)
         program_env.update(extra_env)
         self.program = subprocess.Popen(command, env=program_env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         self.window = self.xdotool("search", "--sync", "--name", "^Kolumo$").split()[0]
         self.xdotool("windowfocus", "--sync", self.window)
         time.sleep(SETTLE_SECONDS)
+        width = self.shot_width()
+        if width != harness.SCREEN_W * scale:
+            raise RuntimeError("the window is %d pixels wide, not %d times the game's" % (width, scale))
 
     def start_xvfb(self):
-        saved = harness.X_SCREEN_W, harness.X_SCREEN_H
-        harness.X_SCREEN_W, harness.X_SCREEN_H = self.screen_w, self.screen_h
-        try:
-            server = harness.XServer()
-        finally:
-            harness.X_SCREEN_W, harness.X_SCREEN_H = saved
+        server = harness.XServer((self.screen_w, self.screen_h))
         return server, server.display
 
     def stop(self):
@@ -117,6 +114,12 @@ class Run:
     def key(self, name):
         self.park_pointer()
         self.xdotool("key", name)
+
+    def shot_width(self):
+        for line in self.xdotool("getwindowgeometry", self.window).splitlines():
+            if "Geometry:" in line:
+                return int(line.split()[-1].split("x")[0])
+        raise RuntimeError("no geometry for window %s" % self.window)
 
     def shot(self):
         """The window's picture at the game's own 320 x 240: of a scaled window,

@@ -1,6 +1,7 @@
 #include "video/fade.h"
 
 #include "video/blit.h"
+#include "video/input.h"
 #include "video/screen.h"
 #include "video/timer.h"
 
@@ -10,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-std::int32_t quit_requested = 0;
+void (*sdl_pending_drawing)() = nullptr;
 
 namespace {
 
@@ -38,8 +39,7 @@ void fill_screen_black() {
 SDL_Surface *take_snapshot() {
     SDL_Surface *snapshot = ssur_create(sdl_screen->w, sdl_screen->h, 0);
     SDL_SetColorKey(snapshot, 0, 0);
-    ssur_set_blit(sdl_screen, 0, 0, sdl_screen->w, sdl_screen->h, snapshot, 0, 0);
-    ssur_blit();
+    ssur_copy(sdl_screen, 0, 0, sdl_screen->w, sdl_screen->h, snapshot, 0, 0);
     return snapshot;
 }
 
@@ -59,45 +59,44 @@ void play_frame(SDL_Surface *snapshot, int level, int pause_ms) {
 }
 
 void play_fade(int steps, int pause_ms, int top, bool fade_in) {
-    if (quit_requested)
-        return;
+    if (sdl_pending_drawing)
+        sdl_pending_drawing();
     std::array<int, MAX_FRAMES> levels{};
     const int count = sdl_fade_levels(steps, top, fade_in, levels.data(), MAX_FRAMES);
     SDL_Surface *snapshot = take_snapshot();
     for (int i = 0; i < count; ++i)
         play_frame(snapshot, levels[i], pause_ms);
     if (fade_in) {
-        prepare_snapshot_blit(snapshot);
-        ssur_blit();
+        ssur_copy(snapshot, 0, 0, sdl_screen->w, sdl_screen->h, sdl_screen, 0, 0);
         show_whole_screen();
     } else if (top == MAX_LEVEL) {
         fill_screen_black();
         show_whole_screen();
     }
-    SDL_FreeSurface(snapshot);
+    ssur_free(snapshot);
 }
 
 } // namespace
 
 // SDL_WaitEvent's own loop, with its pause taken from the timer's clock so
 // that a test clock can run it.
-void sdl_wait_key() {
+bool sdl_wait_key() {
     for (;;) {
         SDL_PumpEvents();
         SDL_Event event;
         const int got = SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS);
         if (got < 0)
-            return; // an event queue that fails would otherwise be waited on for ever
+            return false; // an event queue that fails would otherwise be waited on for ever
         if (got == 0) {
             timer_delay(WAIT_POLL_MS);
             continue;
         }
-        if (event.type == SDL_QUIT) {
-            quit_requested = 1;
-            return;
-        }
-        if (event.type == SDL_KEYUP || event.type == SDL_MOUSEBUTTONUP)
-            return;
+        const InputControl control = input_of(event, input_platform());
+        if (control.kind == INPUT_QUIT)
+            return true;
+        if (control.kind == INPUT_KEY || control.kind == INPUT_RELEASE ||
+            (control.kind == INPUT_JOY && control.command == INPUT_CMD_CONFIRM))
+            return false;
     }
 }
 
@@ -120,13 +119,13 @@ void sdl_fade_in(int steps, int pause_ms, int top) {
     play_fade(steps, pause_ms, top, true);
 }
 
-void sdl_fade_out_if_dim(std::int32_t dim) {
-    if (dim)
+void sdl_fade_out_if_dim(std::int32_t dim, bool quitting) {
+    if (dim && !quitting)
         sdl_fade_out(SDL_FADE_STEPS, SDL_FADE_PAUSE_MS, SDL_FADE_TOP);
 }
 
-bool sdl_fade_in_if_dim(std::int32_t dim) {
-    if (dim)
+bool sdl_fade_in_if_dim(std::int32_t dim, bool quitting) {
+    if (dim && !quitting)
         sdl_fade_in(SDL_FADE_STEPS, SDL_FADE_PAUSE_MS, SDL_FADE_TOP);
     return dim != 0;
 }

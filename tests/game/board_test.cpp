@@ -1,5 +1,6 @@
 #include "game/board.h"
 
+#include "board_record.h"
 #include "common/settings.h"
 #include "game_fixture.h"
 #include "support/events.h"
@@ -18,17 +19,6 @@ struct Size {
 };
 
 constexpr std::array<Size, 5> PLAYED_SIZES = {{{4, 4}, {5, 4}, {6, 4}, {6, 5}, {8, 5}}};
-
-// A record with only a card table, as the shuffle and the twin test see it.
-struct Board {
-    Game game{};
-    std::vector<std::int32_t> cards;
-    Board(int cols, int rows) : cards(cols * rows, 0) {
-        game.cols = cols;
-        game.rows = rows;
-        game.cards = cards.data();
-    }
-};
 
 // Each value from 0 to pairs - 1 twice, nothing else, and no twins side by side.
 void expect_sound_deal(const Game &game) {
@@ -244,13 +234,18 @@ TEST(GameRevealPass, EndsOnAReleaseOrQuitAndTheTimedSettingAfterFiveSeconds) {
          false,
          0},
         {"until a key, SELECT", REVEAL_UNTIL_KEY, 0, 0, {joy_select()}, false, false, 0},
+        {"until a key, A", REVEAL_UNTIL_KEY, 0, 0, {joy_button(12)}, true, false, 0},
+        {"until a key, START", REVEAL_UNTIL_KEY, 0, 0, {joy_button(8)}, true, false, 0},
+        {"until a key, the pad's up", REVEAL_UNTIL_KEY, 0, 0, {joy_button(0)}, false, false, 0},
+        {"timed, B", REVEAL_TIMED, 10, 5, {joy_button(13)}, true, false, 15},
         {"until a key, motion", REVEAL_UNTIL_KEY, 0, 0, {motion_to(3, 4)}, false, false, 0},
         {"another value waits like until a key", 7, 0, 9000, {}, false, false, 0},
     };
     for (const Case &c : cases) {
         GameReveal phase;
         phase.total_ms = c.total_ms;
-        game_reveal_pass(&phase, c.setting, c.ms, c.event.empty() ? nullptr : &c.event[0]);
+        const InputControl control = c.event.empty() ? InputControl{} : input_of(c.event[0]);
+        game_reveal_pass(&phase, c.setting, c.ms, c.event.empty() ? nullptr : &control);
         EXPECT_EQ(phase.done, c.done) << c.what;
         EXPECT_EQ(phase.quit, c.quit) << c.what;
         EXPECT_EQ(phase.total_ms, c.total_after) << c.what;

@@ -1,0 +1,112 @@
+// The title screen as title_build makes it: the title picture is the menus'
+// background, and the menu column is placed by its size, so it is the
+// screen's size or nothing; the menu fonts, and the small print written into
+// the background.
+#include "app/title.h"
+
+#include "menu/manager.h"
+#include "support/sdl_support.h"
+#include "video/font.h"
+#include "video/gfx_dir.h"
+#include "video/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+namespace {
+
+class TitleTest : public GfxDirTest {
+  protected:
+    void SetUp() override {
+        GfxDirTest::SetUp();
+        copy_game_pictures();
+    }
+
+    void replace_title(int w, int h) {
+        SDL_Surface *title = ssur_create(w, h, 0);
+        save_bmp(title, "title.bmp");
+        SDL_FreeSurface(title);
+    }
+};
+
+TEST_F(TitleTest, TitleOfAnotherSizeThanTheScreenEndsTheProgramNamingItsSize) {
+    struct Case {
+        int w, h;
+        const char *message;
+    };
+    const std::array<Case, 4> cases{{{10, 10, "10 x 10, smaller than 320 x 240"},
+                                     {320, 239, "320 x 239, smaller than 320 x 240"},
+                                     {321, 240, "321 x 240, larger than 320 x 240"},
+                                     {320, 1000, "320 x 1000, larger than 320 x 240"}}};
+    for (const Case &c : cases) {
+        replace_title(c.w, c.h);
+        EXPECT_EXIT(title_build(), ::testing::ExitedWithCode(1),
+                    std::string("^ERR: title_build: picture 'kolumo/gfx/title\\.bmp' is ") +
+                        c.message + "\n")
+            << c.w << " x " << c.h;
+    }
+}
+
+TEST_F(TitleTest, TitleOfTheScreensSizeIsTheMenusBackground) {
+    replace_title(320, 240);
+    title_build();
+    ASSERT_NE(menu_manager.bkgnd, nullptr);
+    EXPECT_EQ(menu_manager.bkgnd->w, 320);
+    EXPECT_EQ(menu_manager.bkgnd->h, 240);
+    MM_Trm();
+}
+
+} // namespace
+
+namespace {
+
+class TitleLookTest : public SdlTest {
+  protected:
+    void SetUp() override {
+        SdlTest::SetUp();
+        menu_manager = MenuManager{};
+        title_build();
+        plain = ssur_load("title.bmp", 0);
+    }
+
+    void TearDown() override {
+        SDL_FreeSurface(plain);
+        MM_Trm();
+        SdlTest::TearDown();
+    }
+
+    // Pixels of the bottom rows between x0 and x1 that the small print changed.
+    int small_print_pixels(int x0, int x1) const {
+        int changed = 0;
+        for (int y = plain->h - 20; y < plain->h; ++y)
+            for (int x = x0; x < x1; ++x)
+                changed += pixel_value(menu_manager.bkgnd, x, y) != pixel_value(plain, x, y);
+        return changed;
+    }
+
+    SDL_Surface *plain = nullptr; // the title picture as loaded
+};
+
+} // namespace
+
+// At 7 pixels a glyph the longest label, 44 characters, is 308 pixels wide
+// and fits the 320-pixel screen; at the strip's own 10 it would not.
+TEST_F(TitleLookTest, MenuFontsAreSevenPixelsWideSoTheLongestLabelFits) {
+    const char *longest = "Reveal Cards At Beginning: Until Key Pressed";
+    for (const BmpFont *font : {menu_manager.font, menu_manager.hfont}) {
+        EXPECT_EQ(sfnt_width(font, "W"), 7);
+        EXPECT_EQ(sfnt_width(font, longest), 308);
+    }
+}
+
+// One text stands in the bottom left corner, the other ends at the bottom
+// right one, each two pixels in.
+TEST_F(TitleLookTest, SmallPrintStandsInBothBottomCornersOfTheBackground) {
+    const int w = plain->w;
+    EXPECT_GT(small_print_pixels(2, w / 2), 0);
+    EXPECT_EQ(small_print_pixels(0, 2), 0);
+    EXPECT_GT(small_print_pixels(w - 20, w - 2), 0);
+    EXPECT_EQ(small_print_pixels(w - 2, w), 0);
+}
