@@ -16,6 +16,7 @@
 
 #include <SDL/SDL.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 

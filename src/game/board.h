@@ -5,6 +5,8 @@
 
 #include "game/game.h"
 
+#include <cstdint>
+
 // 1 when a board of cols x rows may be dealt.
 bool game_size_ok(int cols, int rows);
 

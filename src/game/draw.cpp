@@ -8,6 +8,7 @@
 #include "video/screen.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 

@@ -6,6 +6,7 @@
 #include "game/game.h"
 
 #include <cstddef>
+#include <cstdint>
 
 void game_load(Game *game);
 

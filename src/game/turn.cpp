@@ -12,6 +12,7 @@
 #include <SDL/SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 

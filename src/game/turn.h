@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 // The win message's four texts in the order shown, and where each would begin
 // below the screen's middle.

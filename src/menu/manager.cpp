@@ -2,6 +2,7 @@
 
 #include "menu/entry.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 

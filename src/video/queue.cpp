@@ -2,6 +2,7 @@
 
 #include "video/screen.h"
 
+#include <array>
 #include <cstdint>
 
 std::array<SDL_Rect, SDL_RECT_CAPACITY> sdl_rects{};

@@ -11,6 +11,8 @@
 #include <SDL/SDL.h>
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace {

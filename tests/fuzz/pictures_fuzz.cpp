@@ -10,6 +10,7 @@
 #include "game/draw.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>

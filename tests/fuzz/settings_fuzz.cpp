@@ -5,6 +5,7 @@
 
 #include "app/settings.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>

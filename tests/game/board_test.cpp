@@ -6,6 +6,7 @@
 #include "support/test_clock.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>

@@ -6,6 +6,8 @@
 #include "video/gfx_dir.h"
 
 #include <array>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>

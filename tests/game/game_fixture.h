@@ -11,6 +11,7 @@
 
 #include <SDL/SDL.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 class GameTest : public SdlTest {

@@ -7,7 +7,10 @@
 #include "support/test_clock.h"
 #include "video/timer.h"
 
+#include <array>
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>

@@ -1,7 +1,9 @@
 #include "display_record.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 extern "C" {
 void __real_SDL_UpdateRects(SDL_Surface *screen, int count, SDL_Rect *rects);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 namespace {
 
 SDL_Event key(Uint8 type, SDLKey sym, Uint16 unicode) {

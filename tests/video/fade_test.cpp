@@ -7,6 +7,8 @@
 #include "video/screen.h"
 
 #include <array>
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace {

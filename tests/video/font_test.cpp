@@ -3,6 +3,7 @@
 #include "gfx_dir.h"
 #include "video/screen.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <string>

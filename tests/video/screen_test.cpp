@@ -4,9 +4,13 @@
 #include "support/bmp_bytes.h"
 #include "video/blit.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
