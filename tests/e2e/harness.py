@@ -55,6 +55,20 @@ def settings_bytes(dim=0, fullscreen=0, sound=1, volume=6, board_size=2, reveal=
     return struct.pack("<6i", dim, fullscreen, sound, volume, board_size, reveal)
 
 
+def maps_file(maps, path):
+    """Whether memory maps (the text of /proc/PID/maps) map the file at path:
+    the same device and inode, whatever the path the loader found it by."""
+    status = os.stat(path)
+    wanted = (os.major(status.st_dev), os.minor(status.st_dev), status.st_ino)
+    for line in maps.splitlines():
+        fields = line.split()
+        if len(fields) >= 5 and ":" in fields[3]:
+            major, minor = (int(part, 16) for part in fields[3].split(":"))
+            if (major, minor, int(fields[4])) == wanted:
+                return True
+    return False
+
+
 def wait_for(predicate, timeout, interval=0.05, what="condition"):
     """Polls predicate until it returns something true; fails after timeout seconds."""
     deadline = time.monotonic() + timeout
@@ -338,11 +352,10 @@ class Kolumo:
         return self.window
 
     def runs_on_sdl_dir(self):
-        """Whether the program mapped its SDL from SDL_DIR (the window is open,
-        so the library is loaded)."""
+        """Whether the program mapped the libSDL-1.2.so.0 of SDL_DIR (the window
+        is open, so the library is loaded)."""
         maps = read_file("/proc/%d/maps" % self.process.pid).decode()
-        folder = os.path.realpath(SDL_DIR) + os.sep
-        return any(os.path.realpath(line.split()[-1]).startswith(folder) for line in maps.splitlines() if "/libSDL" in line)
+        return maps_file(maps, os.path.join(SDL_DIR, "libSDL-1.2.so.0"))
 
     def geometry(self):
         for line in self.xdotool("getwindowgeometry", self.window).splitlines():
