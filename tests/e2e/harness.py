@@ -14,6 +14,7 @@ Environment:
                       checks that it really does
 """
 
+import ctypes
 import os
 import select
 import shutil
@@ -30,6 +31,17 @@ SOURCE_DIR = os.environ.get(
 BINARY = os.environ.get("KOLUMO_BINARY", os.path.join(SOURCE_DIR, "build", "kolumo"))
 GFX_DIR = os.path.join(SOURCE_DIR, "kolumo", "gfx")
 SDL_DIR = os.environ.get("KOLUMO_SDL_DIR")
+SDL_LIBRARY = "libSDL-1.2.so.0"
+
+
+def runs_over_sdl2():
+    """Whether the program's SDL 1.2, the one in SDL_DIR or else the one the
+    loader finds, is the compatibility library over SDL 2 (as on Debian 13),
+    which alone has SDL12COMPAT_GetWindow."""
+    return hasattr(ctypes.CDLL(os.path.join(SDL_DIR, SDL_LIBRARY) if SDL_DIR else SDL_LIBRARY), "SDL12COMPAT_GetWindow")
+
+
+OVER_SDL2 = runs_over_sdl2()
 
 SCREEN_W, SCREEN_H = 320, 240
 COMMAND_TIMEOUT = 15  # seconds for any one external command
@@ -257,7 +269,7 @@ def fullscreen_view():
     """(scale, left, top): where fullscreen play shows the game's picture on
     the X screen. SDL 1.2 centres it as it is; SDL 2 (under the compatibility
     library) scales it up to fill the screen, keeping its shape."""
-    scale = min(X_SCREEN_W // SCREEN_W, X_SCREEN_H // SCREEN_H) if SDL_DIR else 1
+    scale = min(X_SCREEN_W // SCREEN_W, X_SCREEN_H // SCREEN_H) if OVER_SDL2 else 1
     return scale, (X_SCREEN_W - SCREEN_W * scale) // 2, (X_SCREEN_H - SCREEN_H * scale) // 2
 
 
@@ -355,7 +367,7 @@ class Kolumo:
         """Whether the program mapped the libSDL-1.2.so.0 of SDL_DIR (the window
         is open, so the library is loaded)."""
         maps = read_file("/proc/%d/maps" % self.process.pid).decode()
-        return maps_file(maps, os.path.join(SDL_DIR, "libSDL-1.2.so.0"))
+        return maps_file(maps, os.path.join(SDL_DIR, SDL_LIBRARY))
 
     def geometry(self):
         for line in self.xdotool("getwindowgeometry", self.window).splitlines():

@@ -18,9 +18,9 @@ from harness import (
     GRAPHICS_MENU,
     MAIN_MENU,
     MENU_X,
+    OVER_SDL2,
     SCREEN_H,
     SCREEN_W,
-    SDL_DIR,
     SMALL_GLYPH_W,
     Kolumo,
     Player,
@@ -225,7 +225,9 @@ class Reveal(E2E):
 class Fullscreen(E2E):
     def test_a_game_with_fullscreen_on_fills_the_screen_and_plays(self):
         board = BOARDS[0]
-        game = self.start(settings=settings_bytes(fullscreen=1, dim=1, board_size=0), window_manager=bool(SDL_DIR))
+        # Over SDL 2 the window manager makes a fullscreen window cover the
+        # screen; without one it keeps the size of the game's mode.
+        game = self.start(settings=settings_bytes(fullscreen=1, dim=1, board_size=0), window_manager=OVER_SDL2)
         s = screen()
         self.wait_menu(game)
         game.key("Return")
