@@ -314,6 +314,7 @@ class Kolumo:
         game_env = dict(self.env)
         if SDL_DIR:
             game_env["LD_LIBRARY_PATH"] = os.pathsep.join(filter(None, [SDL_DIR, os.environ.get("LD_LIBRARY_PATH")]))
+        if OVER_SDL2:
             # Scaled up for fullscreen play, the picture keeps its pixels to be read.
             game_env["SDL12COMPAT_SCALE_METHOD"] = "nearest"
         self.stdout_path = os.path.join(home, "stdout.txt")
