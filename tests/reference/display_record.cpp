@@ -15,6 +15,13 @@ DisplayRecord display_record;
 
 namespace {
 
+// The video surface, or null where there is none: after SDL_Quit the
+// compatibility library over SDL 2 still gives one, without a pixel format.
+SDL_Surface *video_surface() {
+    SDL_Surface *screen = SDL_GetVideoSurface();
+    return screen && screen->format ? screen : nullptr;
+}
+
 void reset_to(SDL_Surface *screen) {
     display_record.w = screen ? screen->w : 0;
     display_record.h = screen ? screen->h : 0;
@@ -69,7 +76,7 @@ extern "C" SDL_Surface *__wrap_SDL_SetVideoMode(int width, int height, int bpp, 
 void display_record_start() {
     display_record = DisplayRecord{};
     display_record.on = true;
-    reset_to(SDL_GetVideoSurface());
+    reset_to(video_surface());
 }
 
 void display_record_stop() {
@@ -77,7 +84,7 @@ void display_record_stop() {
 }
 
 std::vector<std::uint8_t> screen_pixels() {
-    SDL_Surface *screen = SDL_GetVideoSurface();
+    SDL_Surface *screen = video_surface();
     std::vector<std::uint8_t> pixels;
     if (!screen)
         return pixels;
