@@ -1,6 +1,6 @@
 #include "app/shell.h"
 
-#include "app/settings.h"
+#include "app/config_file.h"
 #include "app/title.h"
 #include "common/controls.h"
 #include "common/settings.h"

@@ -7,7 +7,6 @@
 #include <SDL/SDL.h>
 
 #include <cstddef>
-#include <cstdint>
 #include <cstdio>
 
 // ssur_load flag: a missing picture returns null instead of ending the program.
@@ -45,17 +44,3 @@ bool ssur_path(char *buf, std::size_t size, const char *name);
 // Opens kolumo/gfx/<name> for reading in binary; null when its path is too long
 // or the file cannot be opened. The caller closes it.
 std::FILE *ssur_open(const char *name);
-
-// The bytes of a BMP file that ssur_bmp_sound reads: file header, info header
-// and colour masks.
-constexpr std::size_t SSUR_BMP_HEAD = 66;
-
-// SDL keeps a surface's row length in 16 bits: 16383 pixels of 4 bytes fit.
-constexpr std::int64_t SSUR_MAX_SIDE = 16383;
-
-// True when SDL's BMP reader makes a surface it can convert soundly out of a
-// file of file_size bytes that begins with the n bytes at head (n is at most
-// SSUR_BMP_HEAD): a complete header, 1, 4, 8, 16, 24 or 32 bits per pixel,
-// uncompressed, at most 256 colours, both sides from 1 to SSUR_MAX_SIDE and
-// all pixel rows inside the file.
-bool ssur_bmp_sound(const std::uint8_t *head, std::size_t n, std::uint64_t file_size);

@@ -6,8 +6,8 @@
 //
 // KOLUMO_RANDOM_EVENTS sets how many random events all runs share (default
 // below); KOLUMO_RANDOM_SEED plays that one run alone, to follow up a failure.
+#include "app/config_file.h"
 #include "app/program_fixture.h"
-#include "app/settings.h"
 #include "app/shell.h"
 #include "common/controls.h"
 #include "video/fade.h"

@@ -1,6 +1,6 @@
 // The whole title run through the real menu loop, driven by SDL events.
+#include "app/config_file.h"
 #include "app/program_fixture.h"
-#include "app/settings.h"
 #include "app/shell.h"
 #include "menu/manager.h"
 #include "video/fade.h"

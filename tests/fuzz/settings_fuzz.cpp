@@ -3,7 +3,7 @@
 // bytes of that record.
 #include "harness.h"
 
-#include "app/settings.h"
+#include "app/config_file.h"
 
 #include <cstdint>
 #include <cstdlib>

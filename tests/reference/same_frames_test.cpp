@@ -5,7 +5,7 @@
 // must show, after every frame, what the screen holds (no changed pixel left
 // unpushed).
 
-#include "app/settings.h"
+#include "app/config_file.h"
 #include "app/shell.h"
 #include "common/reference.h"
 #include "common/settings.h"

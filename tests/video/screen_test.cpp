@@ -1,5 +1,6 @@
 #include "video/screen.h"
 
+#include "damaged_bmps.h"
 #include "gfx_dir.h"
 #include "support/bmp_bytes.h"
 #include "video/blit.h"
@@ -94,72 +95,6 @@ TEST_F(ScreenTest, UnreadablePictureIsLikeAMissingOne) {
 TEST_F(ScreenTest, MissingPictureEndsTheProgram) {
     EXPECT_EXIT(ssur_load("back.bmp", 0), ::testing::ExitedWithCode(1),
                 "ERR: ssur_load: file 'kolumo/gfx/back\\.bmp' not found or not enough memory\n");
-}
-
-// Pictures SDL 1.2 would take and then crash on or read beyond, or refuse
-// only after reading garbage; the first three are 66 bytes, as found.
-struct DamagedBmp {
-    const char *what;
-    BmpBytes bmp;
-};
-
-const std::array<DamagedBmp, 14> DAMAGED_BMPS{{
-    {"bit count 2049", {.bits = 2049, .cut = 66}},
-    {"bit count 4097", {.bits = 4097, .cut = 66}},
-    {"bit count 24577", {.bits = 24577, .cut = 66}},
-    {"bit count 0", {.bits = 0}},
-    {"bit count 2", {.width = 16, .bits = 2}},
-    {"bit count 15", {.bits = 15}},
-    {"width 0", {.width = 0}},
-    {"height 0", {.height = 0}},
-    {"width -1", {.width = -1}},
-    {"height of the lowest int", {.height = INT32_MIN}},
-    {"wider than SDL's rows hold", {.width = 16384, .bits = 8}},
-    {"more colours than a palette holds", {.bits = 8, .colours = 257, .palette_bytes = 1028}},
-    {"compressed", {.bits = 8, .compression = 1, .palette_bytes = 1024}},
-    {"pixel rows cut short", {.width = 4, .height = 4, .cut = 54 + 47}},
-}};
-
-TEST(SsurBmpSound, TakesTheFormatsSdlConvertsSoundly) {
-    const std::array<BmpBytes, 9> sound{
-        {{},
-         {.width = 9, .height = 3, .bits = 1, .palette_bytes = 8},
-         {.width = 3, .bits = 4, .palette_bytes = 64},
-         {.width = 5, .height = 2, .bits = 8, .palette_bytes = 1024},
-         {.width = 3, .bits = 16},
-         {.width = 2, .height = -2, .bits = 32},
-         {.width = 16383, .bits = 8},
-         {.bits = 8, .colours = 256, .palette_bytes = 1024},
-         {.width = 4, .height = 4, .bits = 16, .compression = 3, .palette_bytes = 12}}};
-    for (const BmpBytes &bmp : sound) {
-        const std::vector<std::uint8_t> bytes = bmp.bytes();
-        EXPECT_TRUE(
-            ssur_bmp_sound(bytes.data(), std::min(bytes.size(), SSUR_BMP_HEAD), bytes.size()))
-            << bmp.width << " x " << bmp.height << " x " << bmp.bits;
-    }
-}
-
-TEST(SsurBmpSound, RefusesWhatSdlCannotConvertSoundly) {
-    for (const DamagedBmp &damaged : DAMAGED_BMPS) {
-        const std::vector<std::uint8_t> bytes = damaged.bmp.bytes();
-        EXPECT_FALSE(
-            ssur_bmp_sound(bytes.data(), std::min(bytes.size(), SSUR_BMP_HEAD), bytes.size()))
-            << damaged.what;
-    }
-}
-
-TEST(SsurBmpSound, RefusesATruncatedHeaderOrAnotherKindOfFile) {
-    const std::vector<std::uint8_t> bytes = BmpBytes{.width = 2, .bits = 16}.bytes();
-    for (std::size_t n = 0; n < 54; ++n)
-        EXPECT_FALSE(ssur_bmp_sound(bytes.data(), n, n)) << n;
-    // 16 bits with the pixels not right after the header: SDL reads colour masks.
-    const std::vector<std::uint8_t> masked =
-        BmpBytes{.width = 2, .bits = 16, .palette_bytes = 12}.bytes();
-    EXPECT_FALSE(ssur_bmp_sound(masked.data(), 65, masked.size()));
-    EXPECT_TRUE(ssur_bmp_sound(masked.data(), 66, masked.size()));
-    std::vector<std::uint8_t> other = bytes;
-    other[1] = 'A';
-    EXPECT_FALSE(ssur_bmp_sound(other.data(), other.size(), other.size()));
 }
 
 TEST_F(ScreenTest, DamagedPictureEndsTheProgramWithTheLoadersMessage) {

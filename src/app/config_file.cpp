@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "app/config_file.h"
 
 #include <array>
 #include <cerrno>

@@ -1,0 +1,31 @@
+// Damaged BMP files, shared by the tests of the header check and of the loader.
+#pragma once
+
+#include "support/bmp_bytes.h"
+
+#include <array>
+#include <cstdint>
+
+// Pictures SDL 1.2 would take and then crash on or read beyond, or refuse
+// only after reading garbage; the first three are 66 bytes, as found.
+struct DamagedBmp {
+    const char *what;
+    BmpBytes bmp;
+};
+
+inline const std::array<DamagedBmp, 14> DAMAGED_BMPS{{
+    {"bit count 2049", {.bits = 2049, .cut = 66}},
+    {"bit count 4097", {.bits = 4097, .cut = 66}},
+    {"bit count 24577", {.bits = 24577, .cut = 66}},
+    {"bit count 0", {.bits = 0}},
+    {"bit count 2", {.width = 16, .bits = 2}},
+    {"bit count 15", {.bits = 15}},
+    {"width 0", {.width = 0}},
+    {"height 0", {.height = 0}},
+    {"width -1", {.width = -1}},
+    {"height of the lowest int", {.height = INT32_MIN}},
+    {"wider than SDL's rows hold", {.width = 16384, .bits = 8}},
+    {"more colours than a palette holds", {.bits = 8, .colours = 257, .palette_bytes = 1028}},
+    {"compressed", {.bits = 8, .compression = 1, .palette_bytes = 1024}},
+    {"pixel rows cut short", {.width = 4, .height = 4, .cut = 54 + 47}},
+}};
