@@ -6,6 +6,7 @@
 // project root (the pictures are read from kolumo/gfx); scripts/bench runs it.
 
 #include "app/shell.h"
+#include "common/controls.h"
 #include "common/reference.h"
 #include "common/settings.h"
 #include "counters.h"
@@ -13,7 +14,6 @@
 #include "game/turn.h"
 #include "menu/display.h"
 #include "menu/manager.h"
-#include "video/fade.h"
 #include "video/timer.h"
 
 #include <benchmark/benchmark.h>

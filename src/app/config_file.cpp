@@ -1,5 +1,7 @@
 #include "app/config_file.h"
 
+#include "video/regular_file.h"
+
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -15,6 +17,10 @@ char cfg_path[CFG_PATH_SIZE];
 namespace {
 
 const char *cfg_home = nullptr;
+
+// Set by cfg_load when a file is there but was not read: the save then
+// leaves it as it is rather than put the defaults over what it holds.
+bool cfg_left_alone = false;
 
 constexpr SettingsRecord CFG_DEFAULTS{1, 0, 1, 6, 2, 0};
 
@@ -69,55 +75,142 @@ bool follow_links(const char *path, char *out, std::size_t size) {
 int create_temp(const char *temp) {
     if (unlink(temp) != 0 && errno != ENOENT)
         return -1;
-    return open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    return open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
-bool write_temp(int fd, const std::uint8_t *bytes, std::size_t n, const struct stat *old) {
-    const bool written = write(fd, bytes, n) == static_cast<ssize_t>(n);
-    // The new file takes the old one's permission bits.
-    const bool moded = !old || fchmod(fd, old->st_mode & 07777) == 0;
-    const bool synced = written && moded && fsync(fd) == 0;
-    return close(fd) == 0 && synced;
+bool write_all(int fd, const std::uint8_t *bytes, std::size_t n) {
+    return write(fd, bytes, n) == static_cast<ssize_t>(n);
 }
 
-// Saves bytes to target through a temporary file beside it, renamed over it,
-// so that a failed save never leaves the previous settings destroyed.
-bool save_to(const char *target, const std::uint8_t *bytes, std::size_t n) {
-    struct stat old {};
-    const bool exists = stat(target, &old) == 0;
-    // rename would replace even a file the player may not write: refuse, as opening it would.
-    if (exists && faccessat(AT_FDCWD, target, W_OK, AT_EACCESS) != 0)
+// The new file takes the old one's owner and permission bits (the owner
+// first: a change of owner clears the set-id bits).
+bool take_owner_and_mode(int fd, const struct stat &old) {
+    struct stat mine {};
+    if (fstat(fd, &mine) != 0)
         return false;
-    char temp[CFG_TARGET_SIZE + 8];
-    std::snprintf(temp, sizeof temp, "%s.new", target);
+    const bool same_owner = mine.st_uid == old.st_uid && mine.st_gid == old.st_gid;
+    return (same_owner || fchown(fd, old.st_uid, old.st_gid) == 0) &&
+           fchmod(fd, old.st_mode & 07777) == 0;
+}
+
+// Writes bytes to a temporary file of this process's own beside target and
+// renames it over target, so that a reader sees the old file or the new one,
+// never a part, and simultaneous saves never share a file. False, with
+// target untouched, wherever that cannot be done.
+bool replace_through_temp(const char *target, const std::uint8_t *bytes, std::size_t n,
+                          const struct stat *old) {
+    char temp[CFG_TARGET_SIZE + 32];
+    const int length =
+        std::snprintf(temp, sizeof temp, "%s.new.%ld", target, static_cast<long>(getpid()));
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof temp)
+        return false;
     const int fd = create_temp(temp);
     if (fd < 0)
         return false;
-    if (write_temp(fd, bytes, n, exists ? &old : nullptr) && std::rename(temp, target) == 0)
+    bool done =
+        write_all(fd, bytes, n) && (!old || take_owner_and_mode(fd, *old)) && fsync(fd) == 0;
+    done = close(fd) == 0 && done;
+    done = done && std::rename(temp, target) == 0;
+    if (!done)
+        unlink(temp);
+    return done;
+}
+
+// The whole file written over in the same place: the bytes first, then the
+// length cut, so that no moment leaves it empty.
+bool rewrite_in_place(int fd, const std::uint8_t *bytes, std::size_t n) {
+    return pwrite(fd, bytes, n, 0) == static_cast<ssize_t>(n) &&
+           ftruncate(fd, static_cast<off_t>(n)) == 0 && fsync(fd) == 0;
+}
+
+// Where nothing is, a new file; where the temporary cannot be made, the file
+// made under its own name (there was nothing to lose).
+bool create_new(const char *target, const std::uint8_t *bytes, std::size_t n) {
+    if (replace_through_temp(target, bytes, n, nullptr))
         return true;
-    const int error = errno;
-    unlink(temp);
-    errno = error;
-    return false;
+    const int fd =
+        open(target, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    const bool written = write_all(fd, bytes, n) && fsync(fd) == 0;
+    return close(fd) == 0 && written;
+}
+
+void say_not_written(const char *path) {
+    std::fprintf(stderr, "ERR: cfg_save: cannot write '%s': %s\n", path, std::strerror(errno));
+}
+
+// Saves bytes to target, which is no link: only a regular file is written,
+// or a new one made where nothing is. A file with other names (hard links), a
+// folder that takes no new file, a rename the system refuses (a bind mount)
+// or an owner that cannot be given to a new file: the file is rewritten in
+// place instead.
+void save_to(const char *target, const std::uint8_t *bytes, std::size_t n) {
+    struct stat old {};
+    const int fd = file_open_regular(target, O_WRONLY, &old);
+    if (fd == FILE_NOT_REGULAR) {
+        std::fprintf(stderr, "ERR: cfg_save: '%s' is %s, not a regular file; not written\n", target,
+                     file_kind(old.st_mode));
+        return;
+    }
+    if (fd < 0) {
+        if (errno != ENOENT || !create_new(target, bytes, n))
+            say_not_written(target);
+        return;
+    }
+    const bool saved = (old.st_nlink == 1 && replace_through_temp(target, bytes, n, &old)) ||
+                       rewrite_in_place(fd, bytes, n);
+    if (!saved)
+        say_not_written(target);
+    close(fd);
+}
+
+// Reads up to the 24 bytes of the file; false when a read fails.
+bool read_up_to(int fd, std::uint8_t *bytes, std::size_t &n) {
+    n = 0;
+    while (n < CFG_FILE_SIZE) {
+        const ssize_t got = read(fd, bytes + n, CFG_FILE_SIZE - n);
+        if (got == 0)
+            break;
+        if (got > 0)
+            n += static_cast<std::size_t>(got);
+        else if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+void say_left_alone(const char *what, const char *detail) {
+    std::fprintf(stderr, "cfg file '%s' %s%s; using defaults, the file is left as it is\n",
+                 cfg_path, what, detail);
+    cfg_left_alone = true;
 }
 
 // Reads up to the file's 24 bytes into bytes; false, with its line said, when
-// there is no file or it cannot be read. A folder or a failing disk is not a
-// short file: its zeros are no settings.
+// there is no file or it is not read. Only a regular file is opened: a FIFO
+// or a terminal would block the start. A file that is there but not read is
+// left alone at the end, so that what it holds is never lost.
 bool read_settings(std::uint8_t *bytes, std::size_t &n) {
-    FILE *file = std::fopen(cfg_path, "rb");
-    if (!file) {
+    struct stat status {};
+    const int fd = file_open_regular(cfg_path, O_RDONLY, &status);
+    if (fd == FILE_NOT_REGULAR) {
+        say_left_alone("is ", file_kind(status.st_mode));
+        return false;
+    }
+    if (fd < 0 && errno == ENOENT) {
         std::printf("cfg file '%s' not found; using defaults\n", cfg_path);
         return false;
     }
-    n = std::fread(bytes, 1, CFG_FILE_SIZE, file);
-    const bool failed = std::ferror(file) != 0;
+    if (fd < 0) {
+        say_left_alone("cannot be read: ", std::strerror(errno));
+        return false;
+    }
+    const bool read_whole = read_up_to(fd, bytes, n);
     const int error = errno;
-    std::fclose(file);
-    if (failed)
-        std::fprintf(stderr, "cfg file '%s' cannot be read: %s; using defaults\n", cfg_path,
-                     std::strerror(error));
-    return !failed;
+    close(fd);
+    if (!read_whole)
+        say_left_alone("cannot be read: ", std::strerror(error));
+    return read_whole;
 }
 
 } // namespace
@@ -127,6 +220,7 @@ void cfg_set_home(const char *home) {
 }
 
 void cfg_set_path(const char *path) {
+    cfg_left_alone = false;
     std::memset(cfg_path, 0, sizeof cfg_path);
     if (path[0] != '~') {
         std::snprintf(cfg_path, sizeof cfg_path, "%s", path);
@@ -190,16 +284,17 @@ void cfg_load() {
 }
 
 void cfg_save() {
-    if (!cfg_path[0])
-        return; // no home directory: already said at load
+    if (!cfg_path[0] || cfg_left_alone)
+        return; // already said at load
     std::uint8_t bytes[CFG_FILE_SIZE];
     cfg_encode(Settings, bytes);
     // A link to the settings file (as dotfile managers keep it) stays a link:
     // its target is what is saved.
     char target[CFG_TARGET_SIZE];
-    if (follow_links(cfg_path, target, sizeof target) && save_to(target, bytes, sizeof bytes))
-        return;
-    std::fprintf(stderr, "ERR: cfg_save: cannot write '%s': %s\n", cfg_path, std::strerror(errno));
+    if (follow_links(cfg_path, target, sizeof target))
+        save_to(target, bytes, sizeof bytes);
+    else
+        say_not_written(cfg_path);
 }
 
 bool cfg_link_target(const char *link, const char *content, char *out, std::size_t size) {

@@ -17,7 +17,16 @@ extern char cfg_path[CFG_PATH_SIZE];
 void cfg_set_home(const char *home);
 
 void cfg_set_path(const char *path);
+
+// Reads the file at cfg_path, or takes the defaults. Only a regular file is
+// opened; anything else there, or a file that cannot be read, is named in a
+// warning and left as it is by the next cfg_save.
 void cfg_load();
+
+// Writes the settings to the file at cfg_path (through its links): a whole
+// new file renamed into place, keeping the old one's owner and mode, or the
+// file rewritten in place where that cannot be done. Never writes over
+// anything but a regular file.
 void cfg_save();
 void cfg_defaults();
 

@@ -10,6 +10,8 @@
 #include "menu/display.h"
 #include "menu/manager.h"
 #include "video/fade.h"
+#include "video/input.h"
+#include "video/libsettings.h"
 #include "video/queue.h"
 #include "video/screen.h"
 #include "video/timer.h"
@@ -27,10 +29,28 @@ constexpr int SCREEN_W = 320;
 constexpr int SCREEN_H = 240;
 constexpr int DEFAULT_BOARD_SIZE = 2;
 
+const char *environment(const char *name) {
+    return std::getenv(name);
+}
+
+// The compatibility library's settings, the desktop's size and the pad layout
+// they give, around SDL's start.
+void start_sdl() {
+    const SDL_version *linked = SDL_Linked_Version();
+    const bool compat = lib_is_compat(linked->major, linked->minor, linked->patch);
+    lib_set(lib_init_settings(environment, compat));
+    sdl_init(SHELL_SDL_FLAGS);
+    const SDL_VideoInfo *desktop = SDL_GetVideoInfo();
+    lib_set(lib_window_settings(environment, compat, desktop->current_w, desktop->current_h,
+                                SCREEN_W, SCREEN_H));
+    const bool controllers = lib_uses_controllers(environment, compat);
+    input_use({compat, controllers ? INPUT_PAD_CONTROLLER : INPUT_PAD_CONSOLE, SCREEN_W, SCREEN_H});
+}
+
 void play_game(Game *game) {
     const BoardSize size = shell_board_size(Settings.board_size);
     MM_Off(); // the menu fades out without its labels
-    sdl_fade_out_if_dim(Settings.dim);
+    sdl_fade_out_if_dim(Settings.dim, quit_requested);
     if (Settings.fullscreen)
         sdl_setvideomode(SCREEN_W, SCREEN_H, SDL_SCREEN_DEPTH, SDL_FULLSCREEN);
     if (!game_deal(game, size.cols, size.rows))
@@ -41,16 +61,16 @@ void play_game(Game *game) {
 }
 
 // Returns false when this frame ends the menu loop.
-bool handle_event(Game *game, const SDL_Event &event) {
+bool handle_control(Game *game, const InputControl &control) {
     bool running = true;
-    if (event.type == SDL_QUIT)
+    if (control.kind == INPUT_QUIT)
         quit_requested = 1;
-    else if (event.type == SDL_JOYBUTTONDOWN && event.jbutton.button == JOY_SELECT)
+    else if (control.kind == INPUT_JOY && control.command == INPUT_CMD_BACK)
         quit_requested = 1;
-    else if (event.type == SDL_KEYUP && event.key.keysym.sym == SDLK_ESCAPE)
+    else if (control.kind == INPUT_KEY && control.key == SDLK_ESCAPE)
         running = false;
 
-    const std::int32_t action = MM_Evt(&event);
+    const std::int32_t action = MM_Evt(&control);
     if (action == ACT_QUIT)
         running = false;
     else if (action == ACT_START)
@@ -79,7 +99,7 @@ void shell_start(Game *game) {
     cfg_set_path("~/.kolumo.cfg");
     cfg_load();
     *game = Game{};
-    sdl_init(SHELL_SDL_FLAGS);
+    start_sdl();
     sdl_setvideomode(SCREEN_W, SCREEN_H, SDL_SCREEN_DEPTH, 0);
     SDL_WM_SetCaption("Kolumo", nullptr);
     SDL_JoystickOpen(0); // none is fine: the touch screen and keys still work
@@ -93,9 +113,9 @@ void shell_menu_loop(Game *game) {
     bool running = true;
     while (running && !quit_requested) {
         MM_Hid(menu_manager.cur_menu);
-        SDL_Event event;
-        if (SDL_PollEvent(&event))
-            running = handle_event(game, event);
+        InputControl control;
+        if (input_poll(&control))
+            running = handle_control(game, control);
         MM_Upd(menu_manager.cur_menu, static_cast<int>(timer_elapsed()));
         MM_Drw(menu_manager.cur_menu);
         sdl_refresh();
@@ -112,4 +132,5 @@ void shell_stop(Game *game) {
     game->cards = nullptr;
     cfg_save();
     SDL_Quit();
+    lib_unset_own(); // the launcher started next is no SDL 1.2 program of ours
 }

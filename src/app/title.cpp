@@ -74,7 +74,10 @@ void build_graphics_menu(Menu *graphics, Menu *main_menu) {
 } // namespace
 
 void title_build() {
-    SDL_Surface *title = ssur_load("title.bmp", SDL_HWSURFACE);
+    // The menus' background covers the screen, and the menu column is placed
+    // by its size: a picture of any other size leaves the menu off the screen.
+    const SsurSizes screen{sdl_screen->w, sdl_screen->h, sdl_screen->w, sdl_screen->h};
+    SDL_Surface *title = ssur_load_sized("title.bmp", SDL_HWSURFACE, screen, "title_build");
     SDL_SetColorKey(title, 0, 0);
     BmpFont *font =
         sfnt_load_fixed("f_yellow.bmp", SFNT_STRIP_FIRST, SFNT_STRIP_COUNT, MENU_GLYPH_WIDTH);

@@ -2,11 +2,8 @@
 
 #include "common/settings.h"
 #include "game/draw.h"
-#include "video/blit.h"
-#include "video/fade.h"
-#include "video/queue.h"
+#include "game/turn.h"
 #include "video/screen.h"
-#include "video/timer.h"
 
 #include <SDL/SDL.h>
 
@@ -31,29 +28,6 @@ std::int32_t *new_card_table(int count) {
         std::exit(1);
     }
     return table;
-}
-
-void draw_background(SDL_Surface *back) {
-    ssur_set_blit(back, 0, 0, sdl_screen->w, sdl_screen->h, sdl_screen, 0, 0);
-    ssur_blit();
-}
-
-// Every card face up until the phase ends; only the timed setting reads the
-// frame timer, and the time shown is not play time.
-void reveal(Game *game) {
-    game_draw_cards(game, GAME_FACE_UP);
-    timer_reset();
-    GameReveal phase;
-    while (!phase.done) {
-        const Uint32 ms = Settings.reveal == REVEAL_TIMED ? timer_elapsed() : 0;
-        SDL_Event event;
-        const bool got = SDL_PollEvent(&event) != 0;
-        game_reveal_pass(&phase, Settings.reveal, ms, got ? &event : nullptr);
-        if (phase.quit)
-            quit_requested = 1;
-        timer_delay(TIMER_FRAME_PAUSE_MS);
-    }
-    game_draw_cards(game, GAME_FACE_DOWN);
 }
 
 } // namespace
@@ -91,7 +65,7 @@ void game_board_origin(int screen_w, int screen_h, int cols, int rows, int *x, i
     *y = (screen_h - GAME_CELL * rows + (GAME_CELL - GAME_CARD)) >> 1;
 }
 
-int game_deal(Game *game, int cols, int rows) {
+int game_deal_cards(Game *game, int cols, int rows, int screen_w, int screen_h) {
     std::free(game->cards);
     game->cards = nullptr;
     if (!game_size_ok(cols, rows)) {
@@ -107,24 +81,29 @@ int game_deal(Game *game, int cols, int rows) {
     game_shuffle(game);
     int x = 0;
     int y = 0;
-    game_board_origin(sdl_screen->w, sdl_screen->h, cols, rows, &x, &y);
+    game_board_origin(screen_w, screen_h, cols, rows, &x, &y);
     game->board_x = x;
     game->board_y = y;
-
-    draw_background(game->back);
-    game_score_stale(game);
-    sdl_fade_in_if_dim(Settings.dim);
-    sdl_update_rect(0, 0, 0, 0);
-    game_draw_cards(game, GAME_FACE_DOWN);
     game->time_ms = 0;
     game->tries = 0;
     game->state = TURN_IDLE;
-    if (Settings.reveal != REVEAL_OFF)
-        reveal(game);
+    game->cursor_col = 0;
+    game->cursor_row = 0;
+    game->cursor_shown = false;
     return 1;
 }
 
-void game_reveal_pass(GameReveal *phase, std::int32_t setting, Uint32 ms, const SDL_Event *event) {
+int game_deal(Game *game, int cols, int rows) {
+    if (!game_deal_cards(game, cols, rows, sdl_screen->w, sdl_screen->h))
+        return 0;
+    game_draw_board(game);
+    if (Settings.reveal != REVEAL_OFF)
+        game_reveal(game);
+    return 1;
+}
+
+void game_reveal_pass(GameReveal *phase, std::int32_t setting, Uint32 ms,
+                      const InputControl *control) {
     if (setting == REVEAL_TIMED) {
         // A long pass counts as just past the end, so that the sum cannot overflow.
         phase->total_ms = ms > static_cast<Uint32>(GAME_REVEAL_MS)
@@ -132,11 +111,12 @@ void game_reveal_pass(GameReveal *phase, std::int32_t setting, Uint32 ms, const 
                               : phase->total_ms + static_cast<std::int32_t>(ms);
         phase->done = phase->total_ms > GAME_REVEAL_MS;
     }
-    if (!event)
+    if (!control)
         return;
-    if (event->type == SDL_MOUSEBUTTONUP || event->type == SDL_KEYUP)
+    if (control->kind == INPUT_RELEASE || control->kind == INPUT_KEY ||
+        (control->kind == INPUT_JOY && control->command == INPUT_CMD_CONFIRM))
         phase->done = true;
-    else if (event->type == SDL_QUIT)
+    else if (control->kind == INPUT_QUIT)
         phase->done = phase->quit = true;
 }
 

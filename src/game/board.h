@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/game.h"
+#include "video/input.h"
 
 #include <cstdint>
 
@@ -19,6 +20,11 @@ void game_shuffle(Game *game);
 // Top-left corner of a centred board of cols x rows on a screen of w x h.
 void game_board_origin(int screen_w, int screen_h, int cols, int rows, int *x, int *y);
 
+// A new board of cols x rows, shuffled and centred on a screen of screen_w x
+// screen_h, with its counters and turn reset; nothing is drawn. 1 when done,
+// 0 when the size is refused (the old board is released either way).
+int game_deal_cards(Game *game, int cols, int rows, int screen_w, int screen_h);
+
 // Deals, draws and, if set, reveals a new board; 1 when done, 0 when the size is refused.
 int game_deal(Game *game, int cols, int rows);
 
@@ -33,10 +39,11 @@ struct GameReveal {
 };
 
 // One pass of the reveal phase for the reveal setting, with the pass's
-// milliseconds and the event it took (null for none): the timed setting ends
-// after more than GAME_REVEAL_MS; a key or mouse-button release or a quit
-// event ends every setting; presses and other events are dropped.
-void game_reveal_pass(GameReveal *phase, std::int32_t setting, Uint32 ms, const SDL_Event *event);
+// milliseconds and the control it took (null for none): the timed setting
+// ends after more than GAME_REVEAL_MS; a key or mouse-button release, a
+// confirm button or a quit ends every setting; other controls are dropped.
+void game_reveal_pass(GameReveal *phase, std::int32_t setting, Uint32 ms,
+                      const InputControl *control);
 
 // 1 when one of the up to eight cells around entry index holds value.
 int game_twin_nearby(const Game *game, int index, int value);

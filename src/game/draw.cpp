@@ -1,13 +1,15 @@
 #include "game/draw.h"
 
+#include "common/controls.h"
 #include "common/reference.h"
+#include "common/settings.h"
 #include "game/reference.h"
 #include "video/blit.h"
+#include "video/fade.h"
 #include "video/pixel.h"
 #include "video/queue.h"
 #include "video/screen.h"
 
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +29,9 @@ constexpr std::size_t TEXT_SIZE = 64;
 constexpr std::size_t TIME_SIZE = 32;
 constexpr std::size_t NAME_SIZE = 16;
 constexpr std::int32_t MS_PER_SECOND = 1000;
+constexpr int CURSOR_GAP = 1;       // pixels between the card and the cursor
+constexpr int CURSOR_THICKNESS = 4; // the cursor reaches 37 of the cell's 40 pixels
+constexpr Uint32 CURSOR_RGB = 0xFFE800;
 
 // Copies an area of the backdrop to the same place on the screen.
 void restore(const Game *game, int x, int y, int w, int h) {
@@ -60,20 +65,12 @@ SDL_Surface *make_shadow() {
     return shadow;
 }
 
-// Ends the program unless the picture is at least min_w x min_h and at most
-// max_w x max_h: a larger card would be drawn outside the cell that is
-// restored, a smaller frame or backdrop leaves parts of the board undrawn.
-void require_size(const SDL_Surface *picture, const char *name, int min_w, int min_h, int max_w,
-                  int max_h) {
-    if (picture->w >= min_w && picture->h >= min_h && picture->w <= max_w && picture->h <= max_h)
-        return;
-    const bool small = picture->w < min_w || picture->h < min_h;
-    char path[SSUR_PATH_SIZE];
-    ssur_path(path, sizeof path, name); // it fitted: the picture was loaded by it
-    std::fprintf(stderr, "ERR: game_load: picture '%s' is %i x %i, %s %i x %i\n", path, picture->w,
-                 picture->h, small ? "smaller than" : "larger than", small ? min_w : max_w,
-                 small ? min_h : max_h);
-    std::exit(1);
+// A picture of the game at least min_w x min_h and at most the given
+// maximum, or the end of the program: a larger card would be drawn outside
+// the cell that is restored, a smaller frame or backdrop leaves parts of the
+// board undrawn, and nothing larger than the screen is ever read.
+SDL_Surface *load_sized(const char *name, int min_w, int min_h, int max_w, int max_h) {
+    return ssur_load_sized(name, 0, {min_w, min_h, max_w, max_h}, "game_load");
 }
 
 void load_images(Game *game) {
@@ -87,8 +84,7 @@ void load_images(Game *game) {
     for (int i = 0; i < game->image_count; ++i) {
         char name[NAME_SIZE];
         std::snprintf(name, sizeof name, "%i.bmp", i);
-        game->images[i] = ssur_load(name, 0);
-        require_size(game->images[i], name, 1, 1, GAME_CARD, GAME_CARD);
+        game->images[i] = load_sized(name, 1, 1, GAME_CARD, GAME_CARD);
         key_by_first_pixel(game->images[i]);
     }
 }
@@ -104,6 +100,21 @@ void draw_face(const Game *game, int x, int y, int value) {
     SDL_Surface *picture = game->images[value];
     blit_to_screen(picture, 0, 0, picture->w, picture->h, x + ((GAME_CARD - picture->w) >> 1),
                    y + ((GAME_CARD - picture->h) >> 1));
+}
+
+void fill_screen_rect(int x, int y, int w, int h, Uint32 rgb) {
+    dst_surf = sdl_screen;
+    dst_rect = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
+                static_cast<Uint16>(h)};
+    ssur_fill(rgb);
+}
+
+// The card cursor: a bracket below and right of the card, in the gap of its
+// own cell, so that it never covers the card and the cell's redraw removes it.
+void draw_cursor(int x, int y) {
+    constexpr int reach = GAME_CARD + CURSOR_GAP + CURSOR_THICKNESS;
+    fill_screen_rect(x, y + GAME_CARD + CURSOR_GAP, reach, CURSOR_THICKNESS, CURSOR_RGB);
+    fill_screen_rect(x + GAME_CARD + CURSOR_GAP, y, CURSOR_THICKNESS, reach, CURSOR_RGB);
 }
 
 void write_text(BmpFont *font, std::int32_t align, int x, int y, const char *format, int value) {
@@ -164,11 +175,11 @@ void game_score_stale(Game *game) {
 }
 
 void game_load(Game *game) {
-    game->back = ssur_load("back.bmp", 0);
-    require_size(game->back, "back.bmp", sdl_screen->w, sdl_screen->h, INT_MAX, INT_MAX);
+    const int w = sdl_screen->w;
+    const int h = sdl_screen->h;
+    game->back = load_sized("back.bmp", w, h, w, h);
     SDL_SetColorKey(game->back, 0, 0);
-    game->button = ssur_load("button.bmp", 0);
-    require_size(game->button, "button.bmp", BACK_FRAME_X + GAME_CARD, GAME_CARD, INT_MAX, INT_MAX);
+    game->button = load_sized("button.bmp", BACK_FRAME_X + GAME_CARD, GAME_CARD, w, h);
     game->shadow = make_shadow();
     game->shadow_off = SHADOW_OFF;
     load_images(game);
@@ -199,15 +210,17 @@ void game_draw_card(Game *game, int col, int row, int face) {
     sdl_add_rect(x, y, size, size);
     mark_corners_under(game, x, y, size, size);
     const std::int32_t value = game->cards[col + row * game->cols];
-    if (value == CARD_REMOVED)
-        return;
-    ssur_set_blit(game->shadow, 0, 0, GAME_CARD, GAME_CARD, sdl_screen, x + game->shadow_off,
-                  y + game->shadow_off);
-    ssur_alpha_blit(SHADOW_ALPHA);
-    if (face == GAME_FACE_UP)
-        draw_face(game, x, y, value);
-    else
-        blit_to_screen(game->button, BACK_FRAME_X, 0, GAME_CARD, GAME_CARD, x, y);
+    if (value != CARD_REMOVED) {
+        ssur_set_blit(game->shadow, 0, 0, GAME_CARD, GAME_CARD, sdl_screen, x + game->shadow_off,
+                      y + game->shadow_off);
+        ssur_alpha_blit(SHADOW_ALPHA);
+        if (face == GAME_FACE_UP)
+            draw_face(game, x, y, value);
+        else
+            blit_to_screen(game->button, BACK_FRAME_X, 0, GAME_CARD, GAME_CARD, x, y);
+    }
+    if (game->cursor_shown && col == game->cursor_col && row == game->cursor_row)
+        draw_cursor(x, y);
 }
 
 void game_draw_cards(Game *game, int face) {
@@ -215,6 +228,14 @@ void game_draw_cards(Game *game, int face) {
         for (int row = 0; row < game->rows; ++row)
             game_draw_card(game, col, row, face);
     sdl_refresh();
+}
+
+void game_draw_board(Game *game) {
+    blit_to_screen(game->back, 0, 0, sdl_screen->w, sdl_screen->h, 0, 0);
+    game_score_stale(game);
+    sdl_fade_in_if_dim(Settings.dim, quit_requested);
+    sdl_update_rect(0, 0, 0, 0);
+    game_draw_cards(game, GAME_FACE_DOWN);
 }
 
 void game_time_text(std::int32_t time_ms, char *buf, std::size_t size) {

@@ -23,6 +23,10 @@ void game_draw_card(Game *game, int col, int row, int face);
 // Every cell with the same face, then sdl_refresh.
 void game_draw_cards(Game *game, int face);
 
+// A newly dealt board: the backdrop (faded in when the dim setting is on), the
+// score panel due in full, every card face down.
+void game_draw_board(Game *game);
+
 // Play time as minutes and two-digit seconds: "0:07", "1:23", "75:02".
 void game_time_text(std::int32_t time_ms, char *buf, std::size_t size);
 

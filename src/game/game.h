@@ -52,6 +52,10 @@ struct Game {
     std::int32_t wait_ms;
     std::int32_t first_col, first_row;
     std::int32_t second_col, second_row;
+    // The card cursor: its cell, and whether it is shown (hidden after every
+    // deal and by the pointer; the first direction or confirm shows it).
+    std::int32_t cursor_col, cursor_row;
+    bool cursor_shown;
     std::int32_t pairs_left;
     std::int32_t time_ms;
     std::int32_t tries;

@@ -5,6 +5,7 @@
 #include "game/board.h"
 #include "game/draw.h"
 #include "video/fade.h"
+#include "video/input.h"
 #include "video/queue.h"
 #include "video/screen.h"
 #include "video/timer.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr SDLKey RESTART_KEY = SDLK_r;
+constexpr int RESTART_KEY = SDLK_r;
 
 // The row being filled while a text is wrapped.
 struct RowBuilder {
@@ -98,13 +99,37 @@ void show_win_message(Game *game) {
 }
 
 void deal_again(Game *game) {
-    sdl_fade_out_if_dim(Settings.dim);
+    sdl_fade_out_if_dim(Settings.dim, quit_requested);
     game_deal(game, game->cols, game->rows);
     timer_reset();
 }
 
 std::int32_t &card_at(Game *game, int col, int row) {
     return game->cards[col + row * game->cols];
+}
+
+struct CursorShown {
+    std::int32_t col, row;
+    bool shown;
+};
+
+CursorShown cursor_of(const Game *game) {
+    return {game->cursor_col, game->cursor_row, game->cursor_shown};
+}
+
+void draw_cell(Game *game, int col, int row) {
+    game_draw_card(game, col, row, game_face_up(game, col, row) ? GAME_FACE_UP : GAME_FACE_DOWN);
+}
+
+// Redraws the cells the cursor left or reached since `before`.
+void draw_cursor_change(Game *game, const CursorShown &before) {
+    const CursorShown now = cursor_of(game);
+    if (now.col == before.col && now.row == before.row && now.shown == before.shown)
+        return;
+    if (before.shown)
+        draw_cell(game, before.col, before.row);
+    if (now.shown)
+        draw_cell(game, now.col, now.row);
 }
 
 } // namespace
@@ -155,35 +180,91 @@ bool game_release(Game *game, int button, int x, int y, int *col, int *row) {
     }
     if (button != SDL_BUTTON_LEFT || !game_cell_at(game, x, y, col, row))
         return false;
-    if (game->state == TURN_ONE_SHOWN && *col == game->first_col && *row == game->first_row)
+    return game_turn_cell(game, *col, *row);
+}
+
+bool game_turn_cell(Game *game, int col, int row) {
+    if (game->state == TURN_ONE_SHOWN && col == game->first_col && row == game->first_row)
         return false;
     if (game->state == TURN_IDLE) {
         game->state = TURN_ONE_SHOWN;
-        game->first_col = *col;
-        game->first_row = *row;
+        game->first_col = col;
+        game->first_row = row;
     } else {
         game->state = TURN_TWO_SHOWN;
         game->wait_ms = GAME_PAUSE_MS;
-        game->second_col = *col;
-        game->second_row = *row;
+        game->second_col = col;
+        game->second_row = row;
     }
     return true;
 }
 
-GameInput game_input(Game *game, const SDL_Event &event) {
+bool game_cursor_command(Game *game, int command, int *col, int *row) {
+    if (command < INPUT_CMD_UP || command > INPUT_CMD_CONFIRM)
+        return false;
+    if (!game->cursor_shown) {
+        game->cursor_shown = true;
+        return false;
+    }
+    switch (command) {
+    case INPUT_CMD_UP:
+        game->cursor_row = std::max(game->cursor_row - 1, 0);
+        return false;
+    case INPUT_CMD_DOWN:
+        game->cursor_row = std::min(game->cursor_row + 1, game->rows - 1);
+        return false;
+    case INPUT_CMD_LEFT:
+        game->cursor_col = std::max(game->cursor_col - 1, 0);
+        return false;
+    case INPUT_CMD_RIGHT:
+        game->cursor_col = std::min(game->cursor_col + 1, game->cols - 1);
+        return false;
+    default:
+        break;
+    }
+    if (game->state == TURN_TWO_SHOWN) {
+        game->state = TURN_RESOLVE;
+        return false;
+    }
+    if (card_at(game, game->cursor_col, game->cursor_row) == CARD_REMOVED)
+        return false;
+    *col = game->cursor_col;
+    *row = game->cursor_row;
+    return game_turn_cell(game, *col, *row);
+}
+
+bool game_face_up(const Game *game, int col, int row) {
+    const bool first = col == game->first_col && row == game->first_row;
+    const bool second = col == game->second_col && row == game->second_row;
+    switch (game->state) {
+    case TURN_ONE_SHOWN:
+        return first;
+    case TURN_TWO_SHOWN:
+    case TURN_RESOLVE:
+        return first || second;
+    default:
+        return false;
+    }
+}
+
+GameInput game_input(Game *game, const InputControl &control) {
     GameInput input;
-    switch (event.type) {
-    case SDL_MOUSEBUTTONUP:
-        input.turned = game_release(game, event.button.button, event.button.x, event.button.y,
-                                    &input.col, &input.row);
+    switch (control.kind) {
+    case INPUT_RELEASE:
+        game->cursor_shown = false;
+        input.turned =
+            game_release(game, control.button, control.x, control.y, &input.col, &input.row);
         break;
-    case SDL_JOYBUTTONDOWN:
-        input.leave = event.jbutton.button == JOY_SELECT;
+    case INPUT_JOY:
+        input.leave = control.command == INPUT_CMD_BACK;
+        input.turned = game_cursor_command(game, control.command, &input.col, &input.row);
         break;
-    case SDL_KEYUP:
-        input.restart = event.key.keysym.sym == RESTART_KEY;
+    case INPUT_KEY:
+        input.restart = control.key == RESTART_KEY;
+        input.leave = control.key == SDLK_ESCAPE;
+        input.turned = game_cursor_command(game, control.command, &input.col, &input.row);
         break;
-    case SDL_QUIT:
+    case INPUT_QUIT:
         // Deliberately not dropped like the other events this loop does not
         // use: closing the window or Ctrl-C must end the program during play
         // as well, not only in the menu.
@@ -231,11 +312,13 @@ void game_run(Game *game) {
     timer_reset();
     while (!quit_requested) {
         GameInput input;
-        SDL_Event event;
-        if (SDL_PollEvent(&event))
-            input = game_input(game, event);
+        InputControl control;
+        const CursorShown before = cursor_of(game);
+        if (input_poll(&control))
+            input = game_input(game, control);
         if (input.turned)
             game_draw_card(game, input.col, input.row, GAME_FACE_UP);
+        draw_cursor_change(game, before);
         if (input.quit)
             quit_requested = 1;
         game_advance(game, timer_elapsed());
@@ -251,12 +334,31 @@ void game_run(Game *game) {
             // A quit in the frame that clears the board ends the run at the
             // next frame's top; a message waiting for a key would hold it up.
             show_win_message(game);
-            sdl_wait_key();
+            if (sdl_wait_key())
+                quit_requested = 1;
             deal_again(game);
         }
         timer_delay(TIMER_FRAME_PAUSE_MS);
         if (input.leave)
             break;
     }
-    sdl_fade_out_if_dim(Settings.dim);
+    sdl_fade_out_if_dim(Settings.dim, quit_requested);
+}
+
+// Every card face up until the phase ends; only the timed setting reads the
+// frame timer, and the time shown is not play time.
+void game_reveal(Game *game) {
+    game_draw_cards(game, GAME_FACE_UP);
+    timer_reset();
+    GameReveal phase;
+    while (!phase.done) {
+        const Uint32 ms = Settings.reveal == REVEAL_TIMED ? timer_elapsed() : 0;
+        InputControl control;
+        const bool got = input_poll(&control);
+        game_reveal_pass(&phase, Settings.reveal, ms, got ? &control : nullptr);
+        if (phase.quit)
+            quit_requested = 1;
+        timer_delay(TIMER_FRAME_PAUSE_MS);
+    }
+    game_draw_cards(game, GAME_FACE_DOWN);
 }

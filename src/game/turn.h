@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/game.h"
+#include "video/input.h"
 
 #include <array>
 #include <cstddef>
@@ -54,12 +55,12 @@ void game_win_layout(GameMeasure measure, const void *context, int screen_w, int
 
 constexpr std::int32_t GAME_PAUSE_MS = 1000; // how long two turned cards stay shown
 
-// What one event asks of the turn loop.
+// What one control asks of the turn loop.
 struct GameInput {
     bool turned = false; // a card was turned: draw cell (col, row) face up
     int col = 0;
     int row = 0;
-    bool leave = false;   // SELECT pressed: back to the menu after this frame
+    bool leave = false;   // SELECT, Back or Escape: back to the menu after this frame
     bool restart = false; // 'r' released: a new board at once
     bool quit = false;    // the platform's quit event
 };
@@ -70,7 +71,24 @@ struct GameInput {
 // True when a card was turned, its cell in col and row.
 bool game_release(Game *game, int button, int x, int y, int *col, int *row);
 
-GameInput game_input(Game *game, const SDL_Event &event);
+// A left click on cell (col, row), which holds a card, outside the pause of
+// two shown cards: turns it unless it is the first card again. True when it
+// turned.
+bool game_turn_cell(Game *game, int col, int row);
+
+// A direction or confirm for the card cursor: while hidden it is only shown;
+// then a direction moves it one cell, stopping at the board's edges, and
+// confirm acts as a left click on its cell (ending the pause of two shown
+// cards, doing nothing on a removed cell). True when a card was turned, its
+// cell in col and row.
+bool game_cursor_command(Game *game, int command, int *col, int *row);
+
+// Whether cell (col, row) is shown face up in the turn's current state.
+bool game_face_up(const Game *game, int col, int row);
+
+// What one control asks of the turn loop, with a click or the cursor's move
+// or confirm applied to the record (a pointer release also hides the cursor).
+GameInput game_input(Game *game, const InputControl &control);
 
 // The frame's milliseconds: added to the play time, which stops at its top,
 // and taken from the pause while two cards are shown; its end is TURN_RESOLVE.
@@ -81,5 +99,9 @@ void game_advance(Game *game, Uint32 ms);
 // resolved, so that both cells are to be redrawn face down.
 bool game_resolve(Game *game);
 
-// Plays frame by frame until SELECT is pressed or quit_requested is set.
+// Plays frame by frame until the player leaves or quit_requested is set.
 void game_run(Game *game);
+
+// The reveal phase of a new board: every card shown face up until the reveal
+// setting's end (game_reveal_pass), then all face down.
+void game_reveal(Game *game);

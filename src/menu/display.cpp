@@ -1,5 +1,6 @@
 #include "menu/display.h"
 
+#include "common/controls.h"
 #include "common/reference.h"
 #include "common/settings.h"
 #include "menu/entry.h"
@@ -205,7 +206,7 @@ void MM_Shw(int flag) {
     if (++menu_manager.shows == 0)
         menu_manager.shows = 1;
     menu_manager.hidden = nullptr;
-    if (!sdl_fade_in_if_dim(Settings.dim))
+    if (!sdl_fade_in_if_dim(Settings.dim, quit_requested))
         sdl_update_rect(0, 0, 0, 0);
 
     const Menu *menu = menu_manager.cur_menu;

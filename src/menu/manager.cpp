@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::int32_t LABEL_ALIGN = SFNT_HCENTER | SFNT_VCENTER;
 constexpr std::int32_t COLUMN_Y_OFFSET = 10;
-constexpr Uint8 BUTTON_FORWARD = 1;
+constexpr int BUTTON_FORWARD = 1;
 
 void call_back(const MenuEntry *entry) {
     if (entry->callback)
@@ -37,10 +37,10 @@ bool key_allowed(std::int32_t key) {
     return key >= 0 && key < MM_KEY_COUNT && menu_manager.keys[static_cast<std::size_t>(key)];
 }
 
-void capture_key(MenuEntry *waiting, const SDL_Event *event) {
-    if (event->type != SDL_KEYUP)
+void capture_key(MenuEntry *waiting, const InputControl *control) {
+    if (control->kind != INPUT_KEY)
         return;
-    const std::int32_t key = event->key.keysym.sym;
+    const std::int32_t key = control->key;
     if (!key_allowed(key) || key_held_by_an_entry(key))
         return;
     *ME_BoundInt(waiting) = key;
@@ -75,8 +75,8 @@ void select_neighbour(Menu *menu, bool up) {
     }
 }
 
-std::int32_t key_released(Menu *menu, const SDL_Event *event) {
-    const std::int32_t key = event->key.keysym.sym;
+std::int32_t key_released(Menu *menu, const InputControl *control) {
+    const std::int32_t key = control->key;
     switch (key) {
     case SDLK_RETURN:
     case SDLK_RIGHT:
@@ -90,7 +90,26 @@ std::int32_t key_released(Menu *menu, const SDL_Event *event) {
         select_neighbour(menu, false);
         return 0;
     default:
-        ME_Edt(menu->cur, key, static_cast<std::uint8_t>(event->key.keysym.unicode & 0xFF));
+        ME_Edt(menu->cur, key, control->ch);
+        return 0;
+    }
+}
+
+// A pad's directions and confirm work as the arrow keys and Return do.
+std::int32_t pad_pressed(Menu *menu, int command) {
+    switch (command) {
+    case INPUT_CMD_CONFIRM:
+    case INPUT_CMD_RIGHT:
+        return MM_Act(true);
+    case INPUT_CMD_LEFT:
+        return MM_Act(false);
+    case INPUT_CMD_UP:
+        select_neighbour(menu, true);
+        return 0;
+    case INPUT_CMD_DOWN:
+        select_neighbour(menu, false);
+        return 0;
+    default:
         return 0;
     }
 }
@@ -186,23 +205,25 @@ std::int32_t MM_Act(bool forward) {
     }
 }
 
-std::int32_t MM_Evt(const SDL_Event *event) {
+std::int32_t MM_Evt(const InputControl *control) {
     Menu *menu = menu_manager.cur_menu;
     // A menu without a selectable entry has nothing to act on.
     if (!menu || !menu->cur)
         return 0;
     if (waits_for_key(menu->cur)) {
-        capture_key(menu->cur, event);
+        capture_key(menu->cur, control);
         return 0;
     }
-    switch (event->type) {
-    case SDL_MOUSEMOTION:
-        select_at(menu, event->motion.x, event->motion.y);
+    switch (control->kind) {
+    case INPUT_MOTION:
+        select_at(menu, control->x, control->y);
         return 0;
-    case SDL_MOUSEBUTTONUP:
-        return MM_Act(event->button.button == BUTTON_FORWARD);
-    case SDL_KEYUP:
-        return key_released(menu, event);
+    case INPUT_RELEASE:
+        return MM_Act(control->button == BUTTON_FORWARD);
+    case INPUT_KEY:
+        return key_released(menu, control);
+    case INPUT_JOY:
+        return pad_pressed(menu, control->command);
     default:
         return 0;
     }

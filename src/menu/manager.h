@@ -1,12 +1,13 @@
 // The menu manager: the one program-wide state of the title-screen menus —
 // background, fonts, the menu column, the registered menus with the one that
-// is shown, and the keys that key entries may capture. It takes input events
+// is shown, and the keys that key entries may capture. It takes the player's controls
 // and hands back the action id of an activated action entry.
 #pragma once
 
 #include "list/dynlist.h"
 #include "menu/menu.h"
 #include "video/font.h"
+#include "video/input.h"
 
 #include <SDL/SDL.h>
 
@@ -55,7 +56,7 @@ void MM_Keys();
 // Activates the current entry of the shown menu; returns an action id or 0.
 std::int32_t MM_Act(bool forward);
 
-// Hands one event to the shown menu; returns an action id or 0.
-std::int32_t MM_Evt(const SDL_Event *event);
+// Hands one control to the shown menu; returns an action id or 0.
+std::int32_t MM_Evt(const InputControl *control);
 
 void MM_Trm();

@@ -1,6 +1,7 @@
 #include "video/fade.h"
 
 #include "video/blit.h"
+#include "video/input.h"
 #include "video/screen.h"
 #include "video/timer.h"
 
@@ -9,8 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-
-std::int32_t quit_requested = 0;
 
 namespace {
 
@@ -56,8 +55,6 @@ void play_frame(SDL_Surface *snapshot, int level, int pause_ms) {
 }
 
 void play_fade(int steps, int pause_ms, int top, bool fade_in) {
-    if (quit_requested)
-        return;
     std::array<int, MAX_FRAMES> levels{};
     const int count = sdl_fade_levels(steps, top, fade_in, levels.data(), MAX_FRAMES);
     SDL_Surface *snapshot = take_snapshot();
@@ -78,23 +75,23 @@ void play_fade(int steps, int pause_ms, int top, bool fade_in) {
 
 // SDL_WaitEvent's own loop, with its pause taken from the timer's clock so
 // that a test clock can run it.
-void sdl_wait_key() {
+bool sdl_wait_key() {
     for (;;) {
         SDL_PumpEvents();
         SDL_Event event;
         const int got = SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS);
         if (got < 0)
-            return; // an event queue that fails would otherwise be waited on for ever
+            return false; // an event queue that fails would otherwise be waited on for ever
         if (got == 0) {
             timer_delay(WAIT_POLL_MS);
             continue;
         }
-        if (event.type == SDL_QUIT) {
-            quit_requested = 1;
-            return;
-        }
-        if (event.type == SDL_KEYUP || event.type == SDL_MOUSEBUTTONUP)
-            return;
+        const InputControl control = input_of(event, input_platform());
+        if (control.kind == INPUT_QUIT)
+            return true;
+        if (control.kind == INPUT_KEY || control.kind == INPUT_RELEASE ||
+            (control.kind == INPUT_JOY && control.command == INPUT_CMD_CONFIRM))
+            return false;
     }
 }
 
@@ -117,13 +114,13 @@ void sdl_fade_in(int steps, int pause_ms, int top) {
     play_fade(steps, pause_ms, top, true);
 }
 
-void sdl_fade_out_if_dim(std::int32_t dim) {
-    if (dim)
+void sdl_fade_out_if_dim(std::int32_t dim, bool quitting) {
+    if (dim && !quitting)
         sdl_fade_out(SDL_FADE_STEPS, SDL_FADE_PAUSE_MS, SDL_FADE_TOP);
 }
 
-bool sdl_fade_in_if_dim(std::int32_t dim) {
-    if (dim)
+bool sdl_fade_in_if_dim(std::int32_t dim, bool quitting) {
+    if (dim && !quitting)
         sdl_fade_in(SDL_FADE_STEPS, SDL_FADE_PAUSE_MS, SDL_FADE_TOP);
     return dim != 0;
 }

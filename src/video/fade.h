@@ -1,5 +1,5 @@
-// The dim effect (whole-screen fades to and from black), the blocking wait for
-// a key or mouse-button release, and the program-wide quit flag they honour.
+// The dim effect (whole-screen fades to and from black) and the blocking wait
+// for a key, a mouse-button release or a confirm button.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +9,9 @@ constexpr int SDL_FADE_STEPS = 8;
 constexpr int SDL_FADE_PAUSE_MS = 20;
 constexpr int SDL_FADE_TOP = 255;
 
-// Set to 1 when the player asks to leave the program; never reset.
-extern std::int32_t quit_requested;
-
-// Blocks until a key or mouse-button release; a quit event sets quit_requested.
-void sdl_wait_key();
+// Blocks until a key or mouse-button release, a confirm button's press or a
+// quit event; true when it was the quit event.
+bool sdl_wait_key();
 
 // Fade levels, a frame at level L showing the picture at opacity 255 - L: a fade
 // out steps up from 0 by top / steps while the level stays <= top, a fade in
@@ -22,15 +20,14 @@ void sdl_wait_key();
 int sdl_fade_levels(int steps, int top, bool fade_in, int *out, int max);
 
 // Fades the screen's picture down to black (black frame last when top is 255).
-// Does nothing at all while quit_requested is set.
 void sdl_fade_out(int steps, int pause_ms, int top);
 
 // Fades up from black to the picture the caller drew into sdl_screen.
-// Does nothing at all while quit_requested is set.
 void sdl_fade_in(int steps, int pause_ms, int top);
 
-// The program's fades between scenes, played only when the dim setting is on.
-// The fade in returns whether it was due, so that a caller shows its scene
-// itself otherwise.
-void sdl_fade_out_if_dim(std::int32_t dim);
-bool sdl_fade_in_if_dim(std::int32_t dim);
+// The program's fades between scenes, played only when the dim setting is on
+// and the program is not quitting (a player who asked to leave waits for no
+// fade). The fade in returns whether it was due, so that a caller shows its
+// scene itself otherwise.
+void sdl_fade_out_if_dim(std::int32_t dim, bool quitting);
+bool sdl_fade_in_if_dim(std::int32_t dim, bool quitting);

@@ -19,15 +19,22 @@ constexpr unsigned char SPACE = ' ';
 // The file's last two bytes: the glyph count, then the code of glyph 0.
 constexpr long TRAILER_END_SIZE = 2;
 
-// Allocates the record and loads its strip; a font is never handed out half-made.
-BmpFont *new_font(const char *name) {
+BmpFont *new_record() {
     BmpFont *font = new (std::nothrow) BmpFont{};
     if (!font) {
         std::fprintf(stderr, "ERR: sfnt_load: not enough memory\n");
         std::exit(1);
     }
-    // Optional, so that the record is freed before the program ends on ssur_load's message.
-    font->surf = ssur_load(name, SSUR_OPTIONAL);
+    return font;
+}
+
+// Loads the strip into the record; a font is never handed out half-made. The
+// strip is exactly as wide as its glyphs: a wider one would be read for
+// nothing, a narrower one draws glyphs cut off or none at all.
+void load_strip(BmpFont *font, const char *name, int width) {
+    // Optional, so that the record is freed before the program ends on the message.
+    font->surf =
+        ssur_load_sized(name, SSUR_OPTIONAL, {width, 1, width, SFNT_MAX_HEIGHT}, "sfnt_load");
     if (!font->surf) {
         delete font;
         std::exit(1);
@@ -35,7 +42,6 @@ BmpFont *new_font(const char *name) {
     font->align = DEFAULT_ALIGN;
     font->color = DEFAULT_COLOR;
     font->height = font->surf->h;
-    return font;
 }
 
 void mark_present(BmpFont *font) {
@@ -51,10 +57,7 @@ void fail_load(BmpFont *font, const char *format, const char *name) {
 }
 
 // Reads count, first and the glyph widths from the end of the font file.
-bool read_trailer(BmpFont *font, const char *name) {
-    std::FILE *file = ssur_open(name);
-    if (!file)
-        return false;
+bool read_trailer(BmpFont *font, std::FILE *file) {
     unsigned char tail[TRAILER_END_SIZE] = {};
     bool ok = std::fseek(file, -TRAILER_END_SIZE, SEEK_END) == 0 &&
               std::fread(tail, 1, sizeof tail, file) == sizeof tail;
@@ -69,13 +72,15 @@ bool read_trailer(BmpFont *font, const char *name) {
     return ok;
 }
 
-bool glyph_table_fits(const BmpFont *font) {
+// The width of the strip the glyph table describes; 0 for a table that fits
+// no strip.
+int strip_width(const BmpFont *font) {
     if (font->count == 0 || font->first + font->count > SFNT_CODES)
-        return false;
+        return 0;
     int total = 0;
     for (int i = 0; i < font->count; ++i)
         total += font->widths[i];
-    return total <= font->surf->w;
+    return total;
 }
 
 // Width drawn for one character code: its glyph's, or the space's for a missing
@@ -130,7 +135,8 @@ bool glyph_visible(const SDL_Surface *target, int x0, int y0, int w, int h) {
 } // namespace
 
 BmpFont *sfnt_load_fixed(const char *name, int first, int count, int width) {
-    BmpFont *font = new_font(name);
+    BmpFont *font = new_record();
+    load_strip(font, name, count * width);
     font->first = static_cast<std::uint8_t>(first);
     font->count = static_cast<std::uint8_t>(count);
     for (int i = 0; i < font->count; ++i) {
@@ -142,11 +148,17 @@ BmpFont *sfnt_load_fixed(const char *name, int first, int count, int width) {
 }
 
 BmpFont *sfnt_load(const char *name) {
-    BmpFont *font = new_font(name);
-    if (!read_trailer(font, name))
+    BmpFont *font = new_record();
+    // The glyph widths first: they give the strip's width, checked before it is read.
+    std::FILE *file = ssur_open(name);
+    if (!file)
+        fail_load(font, SSUR_NOT_LOADED, name);
+    if (!read_trailer(font, file))
         fail_load(font, "ERR: sfnt_load: cannot read the glyph widths of '%sgfx/%s'\n", name);
-    if (!glyph_table_fits(font))
+    const int width = strip_width(font);
+    if (width == 0)
         fail_load(font, "ERR: sfnt_load: bad glyph table in '%sgfx/%s'\n", name);
+    load_strip(font, name, width);
     font->offsets[0] = 0;
     for (int i = 1; i < font->count; ++i)
         font->offsets[i] = font->offsets[i - 1] + font->widths[i - 1];

@@ -21,6 +21,10 @@ constexpr int SFNT_CODES = 256;
 constexpr int SFNT_STRIP_FIRST = 32;
 constexpr int SFNT_STRIP_COUNT = 96;
 
+// The tallest strip a font may have: the menu's rows and the score panel's
+// lines leave no room for more.
+constexpr int SFNT_MAX_HEIGHT = 16;
+
 // Glyph width of "stan_font.bmp", the small print and the score panel.
 constexpr int SFNT_SMALL_WIDTH = 8;
 
@@ -40,10 +44,12 @@ struct BmpFont {
     std::int32_t last_x, last_y, last_w, last_h; // area of the latest sfnt_write
 };
 
-// Loads a fixed-width strip; never returns without a font.
+// Loads a fixed-width strip, exactly count x width pixels wide and at most
+// SFNT_MAX_HEIGHT high; never returns without a font.
 BmpFont *sfnt_load_fixed(const char *name, int first, int count, int width);
 
-// Loads a proportional strip whose glyph widths trail the BMP data.
+// Loads a proportional strip whose glyph widths trail the BMP data; the strip
+// is exactly as wide as they add up to, and at most SFNT_MAX_HEIGHT high.
 BmpFont *sfnt_load(const char *name);
 
 int sfnt_width(const BmpFont *font, const char *text);

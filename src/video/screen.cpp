@@ -1,15 +1,25 @@
 #include "video/screen.h"
 
 #include "video/bmp.h"
+#include "video/regular_file.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 SDL_Surface *sdl_screen = nullptr;
 
 namespace {
+
+constexpr std::size_t DRIVER_NAME_SIZE = 32;
+// SDL 1.2's drivers that draw the screen as characters into the terminal.
+constexpr std::array<const char *, 2> TEXT_MODE_DRIVERS{"aalib", "caca"};
 
 // Gives a new surface the properties every surface of the program has.
 SDL_Surface *with_black_key(SDL_Surface *surface) {
@@ -18,9 +28,40 @@ SDL_Surface *with_black_key(SDL_Surface *surface) {
     return surface;
 }
 
-// Opens a picture and checks its header before SDL reads it from the same open
-// file: SDL 1.2 takes some damaged headers and then crashes in the conversion.
-SDL_Surface *read_bmp(const char *name) {
+bool fits(const BmpLayout &layout, const SsurSizes &sizes) {
+    return layout.width >= sizes.min_w && layout.height >= sizes.min_h &&
+           layout.width <= sizes.max_w && layout.height <= sizes.max_h;
+}
+
+bool read_at(std::FILE *file, std::uint64_t at, std::uint8_t *out, std::uint64_t n) {
+    return std::fseek(file, static_cast<long>(at), SEEK_SET) == 0 &&
+           std::fread(out, 1, n, file) == n;
+}
+
+// A picture whose palette SDL 1.2 would look for in the wrong place is read
+// from a plain copy in memory, with the palette right after a 40-byte header.
+SDL_Surface *read_plain_copy(std::FILE *file, const std::uint8_t *head, const BmpLayout &layout) {
+    const std::uint64_t size = SSUR_BMP_PLAIN_HEAD + layout.palette_bytes + layout.pixel_bytes;
+    auto *bytes = static_cast<std::uint8_t *>(std::malloc(size));
+    if (!bytes)
+        return nullptr;
+    ssur_bmp_plain_head(head, layout, bytes);
+    std::uint8_t *palette = bytes + SSUR_BMP_PLAIN_HEAD;
+    SDL_RWops *stream = nullptr;
+    if (read_at(file, layout.palette_at, palette, layout.palette_bytes) &&
+        read_at(file, layout.pixels_at, palette + layout.palette_bytes, layout.pixel_bytes))
+        stream = SDL_RWFromMem(bytes, static_cast<int>(size));
+    SDL_Surface *read = stream ? SDL_LoadBMP_RW(stream, 1) : nullptr;
+    std::free(bytes);
+    return read;
+}
+
+// Opens a picture and checks its header, and its size against sizes, before
+// SDL reads it from the same open file: SDL 1.2 takes some damaged headers
+// and then crashes in the conversion, and a picture larger than its role can
+// use is never read at all. wrong_size tells a sound picture of another size.
+SDL_Surface *read_bmp(const char *name, const SsurSizes &sizes, BmpLayout &layout,
+                      bool &wrong_size) {
     std::FILE *file = ssur_open(name);
     if (!file)
         return nullptr;
@@ -28,14 +69,31 @@ SDL_Surface *read_bmp(const char *name) {
     const std::size_t n = std::fread(head, 1, sizeof head, file);
     struct stat status {};
     const bool sound = fstat(fileno(file), &status) == 0 &&
-                       ssur_bmp_sound(head, n, static_cast<std::uint64_t>(status.st_size)) &&
-                       std::fseek(file, 0, SEEK_SET) == 0;
-    SDL_RWops *stream = sound ? SDL_RWFromFP(file, 1) : nullptr;
-    if (!stream) {
-        std::fclose(file);
-        return nullptr;
+                       ssur_bmp_layout(head, n, static_cast<std::uint64_t>(status.st_size), layout);
+    wrong_size = sound && !fits(layout, sizes);
+    SDL_Surface *read = nullptr;
+    if (sound && !wrong_size && layout.palette_moved) {
+        read = read_plain_copy(file, head, layout);
+    } else if (sound && !wrong_size && std::fseek(file, 0, SEEK_SET) == 0) {
+        SDL_RWops *stream = SDL_RWFromFP(file, 0);
+        read = stream ? SDL_LoadBMP_RW(stream, 1) : nullptr;
     }
-    return SDL_LoadBMP_RW(stream, 1);
+    std::fclose(file);
+    return read;
+}
+
+SDL_Surface *refuse_size(const char *name, Uint32 flags, const BmpLayout &layout,
+                         const SsurSizes &sizes, const char *caller) {
+    const bool small = layout.width < sizes.min_w || layout.height < sizes.min_h;
+    char path[SSUR_PATH_SIZE];
+    ssur_path(path, sizeof path, name); // it fitted: the picture was opened by it
+    std::fprintf(stderr, "ERR: %s: picture '%s' is %lld x %lld, %s %i x %i\n", caller, path,
+                 static_cast<long long>(layout.width), static_cast<long long>(layout.height),
+                 small ? "smaller than" : "larger than", small ? sizes.min_w : sizes.max_w,
+                 small ? sizes.min_h : sizes.max_h);
+    if (flags & SSUR_OPTIONAL)
+        return nullptr;
+    std::exit(1);
 }
 
 } // namespace
@@ -48,6 +106,21 @@ void sdl_init(Uint32 flags) {
     }
     SDL_EnableUNICODE(1);
     std::atexit(SDL_Quit);
+    char driver[DRIVER_NAME_SIZE] = "";
+    if ((flags & SDL_INIT_VIDEO) && SDL_VideoDriverName(driver, sizeof driver) &&
+        sdl_no_display(driver, std::getenv("SDL_VIDEODRIVER"))) {
+        std::fprintf(stderr, "ERR: sdl_init: no display found (only the text-mode driver %s)\n",
+                     driver);
+        std::exit(1);
+    }
+}
+
+bool sdl_no_display(const char *chosen, const char *requested) {
+    if (requested && requested[0])
+        return false;
+    return std::find_if(TEXT_MODE_DRIVERS.begin(), TEXT_MODE_DRIVERS.end(), [&](const char *name) {
+               return std::strcmp(name, chosen) == 0;
+           }) != TEXT_MODE_DRIVERS.end();
 }
 
 int sdl_setvideomode(int width, int height, int depth, Uint32 flags) {
@@ -82,7 +155,16 @@ SDL_Surface *ssur_create(int width, int height, Uint32 flags) {
 }
 
 SDL_Surface *ssur_load(const char *name, Uint32 flags) {
-    SDL_Surface *read = read_bmp(name);
+    return ssur_load_sized(name, flags, SSUR_ANY_SIZE, "ssur_load");
+}
+
+SDL_Surface *ssur_load_sized(const char *name, Uint32 flags, const SsurSizes &sizes,
+                             const char *caller) {
+    BmpLayout layout{};
+    bool wrong_size = false;
+    SDL_Surface *read = read_bmp(name, sizes, layout, wrong_size);
+    if (wrong_size)
+        return refuse_size(name, flags, layout, sizes, caller);
     const SDL_Surface *screen = SDL_GetVideoSurface();
     SDL_Surface *converted = nullptr;
     if (read && screen)
@@ -92,8 +174,7 @@ SDL_Surface *ssur_load(const char *name, Uint32 flags) {
     if (converted)
         return with_black_key(converted);
     // Printed in full even when the name is too long for a path.
-    std::fprintf(stderr, "ERR: ssur_load: file '%sgfx/%s' not found or not enough memory\n",
-                 SSUR_DATA_DIR, name);
+    std::fprintf(stderr, SSUR_NOT_LOADED, SSUR_DATA_DIR, name);
     if (flags & SSUR_OPTIONAL)
         return nullptr;
     std::exit(1);
@@ -108,5 +189,12 @@ std::FILE *ssur_open(const char *name) {
     char path[SSUR_PATH_SIZE];
     if (!ssur_path(path, sizeof path, name))
         return nullptr;
-    return std::fopen(path, "rb");
+    struct stat status {};
+    const int fd = file_open_regular(path, O_RDONLY, &status);
+    if (fd < 0)
+        return nullptr;
+    std::FILE *file = fdopen(fd, "rb");
+    if (!file)
+        close(fd);
+    return file;
 }

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -20,15 +22,18 @@ struct RunResult {
     std::string out, err;
 };
 
+constexpr const char *DUMMY_VIDEO = "SDL_VIDEODRIVER=dummy";
+
 // Runs the binary (in a cross build under its emulator) in dir with HOME=dir on
-// the dummy driver. With stop_after_ms it is interrupted then, which SDL turns
-// into a quit event.
-RunResult run_kolumo(const std::string &dir, int stop_after_ms) {
+// the dummy driver, or with the environment that video gives. With
+// stop_after_ms it is interrupted then, which SDL turns into a quit event.
+RunResult run_kolumo(const std::string &dir, int stop_after_ms,
+                     const std::string &video = DUMMY_VIDEO) {
     const std::string limit =
         stop_after_ms > 0 ? "--preserve-status -s INT " + std::to_string(stop_after_ms / 1000.0)
                           : std::string("-s KILL 30");
-    const std::string command = "cd '" + dir + "' && HOME='" + dir +
-                                "' SDL_VIDEODRIVER=dummy timeout " + limit +
+    const std::string command = "cd '" + dir + "' && HOME='" + dir + "' " + video + " timeout " +
+                                limit +
                                 " " KOLUMO_EMULATOR "'" KOLUMO_BINARY "' >out.txt 2>err.txt";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(dir + "/out.txt"),
@@ -98,4 +103,34 @@ TEST(Binary, PictureTooLargeForItsPlaceEndsWithStatusOneNamingItsSize) {
                            "32 x 32\n"),
               std::string::npos)
         << run.err;
+}
+
+TEST(Binary, FifosAtTheSettingsPathAndAmongThePicturesNeverBlockTheStart) {
+    const std::string dir = make_temp_dir();
+    copy_pictures(dir, "back.bmp");
+    ASSERT_EQ(mkfifo((dir + "/.kolumo.cfg").c_str(), 0666), 0);
+    ASSERT_EQ(mkfifo((dir + "/kolumo/gfx/back.bmp").c_str(), 0666), 0);
+    const RunResult run = run_kolumo(dir, 0); // killed after a while only if it blocks
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "cfg file '" + dir +
+                           "/.kolumo.cfg' is a FIFO; using defaults, the file is left as it is\n"
+                           "ERR: ssur_load: file 'kolumo/gfx/back.bmp' not found or not enough "
+                           "memory\n");
+    struct stat st {};
+    ASSERT_EQ(lstat((dir + "/.kolumo.cfg").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST(Binary, WithoutADisplayEndsWithStatusOneInsteadOfDrawingIntoTheTerminal) {
+    const std::string dir = make_temp_dir();
+    copy_pictures(dir, "");
+    // Whichever driver SDL falls back to (SDL 1.2 to a text-mode one, SDL 2
+    // to none), the start ends at once with one line.
+    const RunResult run =
+        run_kolumo(dir, 0, "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err.rfind("ERR: sdl_init: ", 0), 0u) << run.err;
+    EXPECT_LE(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    struct stat st {};
+    EXPECT_NE(stat((dir + "/.kolumo.cfg").c_str(), &st), 0) << "no regular shutdown";
 }

@@ -9,11 +9,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -115,18 +118,20 @@ TEST_F(SettingsFile, ValuesOnlyADamagedFileBringsAreReplacedWithAWarningEach) {
         EXPECT_NE(warnings.find(name), std::string::npos) << name;
 }
 
-TEST_F(SettingsFile, AFailedSaveKeepsThePreviousFileAndSaysSo) {
+TEST_F(SettingsFile, AFolderAtTheTemporaryNameIsLeftAloneAndTheFileSavedInItsPlace) {
     write_bytes(file, DEFAULT_BYTES);
-    // The save writes beside the old file first; a directory in that place
-    // makes the write fail whoever runs the test.
-    ASSERT_EQ(mkdir((file + ".new").c_str(), 0700), 0);
+    const std::string temp = file + ".new." + std::to_string(getpid());
+    ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);
     Settings = {0, 1, 0, 0, 4, 2};
     testing::internal::CaptureStderr();
     cfg_save();
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(read_file(file), DEFAULT_BYTES);
-    EXPECT_EQ(err.rfind("ERR: cfg_save: ", 0), 0u) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    std::uint8_t bytes[CFG_FILE_SIZE];
+    cfg_encode(Settings, bytes);
+    EXPECT_EQ(read_file(file), std::string(reinterpret_cast<char *>(bytes), sizeof bytes));
+    struct stat st {};
+    ASSERT_EQ(stat(temp.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
 
 TEST(SettingsPath, IsExpandedOrCopiedAndCutToItsBuffer) {
@@ -263,12 +268,13 @@ TEST_F(SettingsFile, APlainFileKeepsItsPermissionBits) {
 TEST_F(SettingsFile, ALeftoverTemporaryLinkIsRemovedNeverFollowed) {
     const std::string other = home + "/notes.txt";
     write_bytes(other, "the player's own words");
-    ASSERT_EQ(symlink(other.c_str(), (file + ".new").c_str()), 0);
+    const std::string temp = file + ".new." + std::to_string(getpid());
+    ASSERT_EQ(symlink(other.c_str(), temp.c_str()), 0);
     Settings = CHANGED;
     cfg_save();
     EXPECT_EQ(read_file(other), "the player's own words");
     EXPECT_EQ(read_file(file), changed_bytes());
-    EXPECT_FALSE(exists(file + ".new"));
+    EXPECT_FALSE(exists(temp));
 }
 
 TEST_F(SettingsFile, AFileThePlayerCannotWriteIsLeftAsItIsAndTheSaveSaysSo) {
@@ -300,17 +306,62 @@ TEST_F(SettingsFile, AFolderInThePlaceOfTheFileGivesDefaultsAndIsLeftAlone) {
     cfg_load();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "loading configuration...\n");
     const std::string warning = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(warning, "cfg file '" + file + "' cannot be read: Is a directory; using defaults\n");
+    EXPECT_EQ(warning, "cfg file '" + file +
+                           "' is a directory; using defaults, the file is left as it is\n");
     EXPECT_EQ(fields(Settings), (std::array<std::int32_t, 6>{1, 0, 1, 6, 2, 0}));
     testing::internal::CaptureStderr();
     cfg_save();
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err.rfind("ERR: cfg_save: cannot write '" + file + "': ", 0), 0u) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     struct stat st {};
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(read_file(file + "/inside"), "kept");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home),
+                            std::filesystem::directory_iterator{}),
+              1);
+}
+
+TEST_F(SettingsFile, SimultaneousSavesNeverFailAndAReaderSeesOnlyWholeFiles) {
+    constexpr int SAVES = 1000;
+    const std::array<SettingsRecord, 2> records{{{1, 1, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 2}}};
+    write_bytes(file, DEFAULT_BYTES);
+    std::set<std::string> whole{DEFAULT_BYTES};
+    const std::string out = make_temp_dir();
+    std::array<pid_t, 2> writers{};
+    for (std::size_t i = 0; i < writers.size(); ++i) {
+        std::uint8_t bytes[CFG_FILE_SIZE];
+        cfg_encode(records[i], bytes);
+        whole.insert(std::string(reinterpret_cast<char *>(bytes), sizeof bytes));
+        const std::string err = out + "/err" + std::to_string(i);
+        writers[i] = fork();
+        ASSERT_GE(writers[i], 0);
+        if (writers[i] == 0) {
+            const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd < 0 || dup2(fd, STDERR_FILENO) < 0)
+                _exit(2);
+            Settings = records[i];
+            for (int n = 0; n < SAVES; ++n)
+                cfg_save();
+            _exit(0);
+        }
+    }
+    int reads = 0, running = 2;
+    while (running > 0) {
+        const std::string seen = read_file(file);
+        ASSERT_EQ(whole.count(seen), 1u) << "read " << reads << ": " << seen.size() << " bytes";
+        ++reads;
+        for (pid_t &writer : writers) {
+            int status = 0;
+            if (writer > 0 && waitpid(writer, &status, WNOHANG) == writer) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+                writer = 0;
+                --running;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < writers.size(); ++i)
+        EXPECT_EQ(read_file(out + "/err" + std::to_string(i)), "") << "writer " << i;
+    EXPECT_EQ(whole.count(read_file(file)), 1u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home),
                             std::filesystem::directory_iterator{}),
               1);

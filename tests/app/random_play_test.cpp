@@ -10,7 +10,7 @@
 #include "app/program_fixture.h"
 #include "app/shell.h"
 #include "common/controls.h"
-#include "video/fade.h"
+#include "video/input.h"
 
 #include "support/events.h"
 #include "support/sdl_support.h"

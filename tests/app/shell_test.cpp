@@ -2,8 +2,10 @@
 #include "app/config_file.h"
 #include "app/program_fixture.h"
 #include "app/shell.h"
+#include "common/controls.h"
 #include "menu/manager.h"
 #include "video/fade.h"
+#include "video/input.h"
 #include "video/screen.h"
 
 #include "support/events.h"
@@ -172,6 +174,30 @@ TEST_F(ShellRun, SelectInTheMenuEndsTheProgram) {
     EXPECT_EQ(quit_requested, 1);
     stop();
     EXPECT_EQ(saved(), (std::array<std::int32_t, 6>{0, 0, 1, 6, 1, 1}));
+}
+
+TEST_F(ShellRun, WithGameControllersBackLeavesAGameAndEndsTheProgramButButtonNineDoesNot) {
+    write_settings({0, 0, 1, 6, 0, 0});
+    start();
+    input_use({true, INPUT_PAD_CONTROLLER});
+    // Start confirms; in the game 9 (a shoulder) and then Back; in the menu 9, then Back.
+    play({joy_button(6), joy_button(9), joy_button(4), joy_button(9), key_up(SDLK_DOWN),
+          joy_button(4)});
+    EXPECT_EQ(quit_requested, 1);
+    EXPECT_EQ(game.cols, 4);
+    SDL_Event left;
+    EXPECT_EQ(SDL_PollEvent(&left), 0); // each 9 ignored: the last Back ended the menu
+    stop();
+    input_use({});
+}
+
+TEST_F(ShellRun, AGameIsStartedLeftByEscapeAndTheMenuEndedFromTheKeyboard) {
+    write_settings({0, 0, 1, 6, 0, 0});
+    start();
+    play({key_up(SDLK_RETURN), key_up(SDLK_ESCAPE), key_up(SDLK_ESCAPE)});
+    EXPECT_EQ(game.cols, 4);
+    EXPECT_EQ(quit_requested, 0);
+    stop();
 }
 
 TEST(ShellBoardSize, TableGivesColumnsAndRowsAndGuardsBadValues) {

@@ -49,7 +49,6 @@ X_SCREEN_W, X_SCREEN_H = 640, 480
 # Where the pointer waits while keys are pressed: outside the window whether
 # the window sits at the screen's corner (SDL 1.2) or in its middle (SDL 2),
 # so that no label under the pointer takes the highlight.
-PARKED_POINTER = (X_SCREEN_W - 1, X_SCREEN_H - 1)
 DEFAULT_SETTINGS = bytes.fromhex("01000000" "00000000" "01000000" "06000000" "02000000" "00000000")
 
 # board_size -> (columns, rows, board_x, board_y)
@@ -58,6 +57,7 @@ CELL, CARD = 40, 32
 
 MAIN_MENU = ["Start Game", "", "Cards:", "Reveal Cards At Beginning:", "", "Graphics", "Audio", "", "Quit"]
 GRAPHICS_MENU = ["Fullscreen:", "Dim Effect:", "", "Back"]
+CURSOR_RGB = (0xFF, 0xE8, 0x00)
 MENU_X, MENU_Y = 160, 150
 MENU_GLYPH_W, SMALL_GLYPH_W = 7, 8
 PANEL_CORNERS = [(200, 0, 120, 25), (200, 215, 120, 25)]
@@ -226,10 +226,11 @@ def text_match(shot, font, text, left, top, is_ink, slack=3):
 class XServer:
     """An Xvfb of its own at 16 bits per pixel; -displayfd picks a free display."""
 
-    def __init__(self):
+    def __init__(self, size=(X_SCREEN_W, X_SCREEN_H)):
+        self.size = size
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx16" % (X_SCREEN_W, X_SCREEN_H), "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx16" % size, "-nolisten", "tcp", "-noreset"],
             pass_fds=[write_end],
             stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL,
@@ -293,7 +294,9 @@ class Kolumo:
     that is also its working directory (with kolumo/gfx linked in). A test of
     an installed game names its own command and working directory instead."""
 
-    def __init__(self, test, settings=None, home=None, missing=None, command=None, cwd=None, window_manager=False):
+    def __init__(
+        self, test, settings=None, home=None, missing=None, command=None, cwd=None, window_manager=False, desktop=None, env=None
+    ):
         self.test = test
         if home is None:
             home = tempfile.mkdtemp(prefix="kolumo-e2e-")
@@ -304,7 +307,7 @@ class Kolumo:
         if settings is not None:
             with open(self.cfg_path, "wb") as f:
                 f.write(settings)
-        self.xserver = XServer()
+        self.xserver = XServer(desktop) if desktop else XServer()
         test.addCleanup(self.xserver.stop)
         self.env = {k: v for k, v in os.environ.items() if not k.startswith("SDL_")}
         self.env.update(DISPLAY=self.xserver.display, HOME=home)
@@ -317,6 +320,7 @@ class Kolumo:
         if OVER_SDL2:
             # Scaled up for fullscreen play, the picture keeps its pixels to be read.
             game_env["SDL12COMPAT_SCALE_METHOD"] = "nearest"
+        game_env.update(env or {})
         self.stdout_path = os.path.join(home, "stdout.txt")
         self.stderr_path = os.path.join(home, "stderr.txt")
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
@@ -433,7 +437,8 @@ class Kolumo:
         return wait_for(settled, timeout, 0.05, what + " at rest")
 
     def park_pointer(self):
-        self.xdotool("mousemove", *PARKED_POINTER)
+        w, h = self.xserver.size
+        self.xdotool("mousemove", w - 1, h - 1)
 
     def key(self, *names):
         """Presses and releases the keys in turn (xdotool spaces them out; the
@@ -582,6 +587,11 @@ class Screen:
                     return False
         return True
 
+    def shows_cursor(self, shot, board, col, row):
+        """Whether the card cursor's bracket shows right of and below the card."""
+        x0, y0 = board[2] + CELL * col, board[3] + CELL * row
+        return all(near(shot.px(x, y), CURSOR_RGB) for x, y in [(x0 + 34, y0 + 20), (x0 + 20, y0 + 34)])
+
     def signature(self, shot, board, col, row):
         """The turned card's picture, independent of where the card lies."""
         x0, y0 = board[2] + CELL * col, board[3] + CELL * row
@@ -659,9 +669,12 @@ class Player:
 
     def end_pause(self, a, b):
         """Right click beside the board; waits until the two cards are resolved."""
+        return self.resolve(a, b, lambda: self.game.click(1, 120, button=3))
+
+    def resolve(self, a, b, end):
         pair = self.known[a] == self.known[b]
         last = pair and len(self.removed) + 2 == len(self.cells())
-        self.game.click(1, 120, button=3)
+        end()
         if last:
             self.shot = self.game.wait_screen(lambda s: len(self.s.message_rows(s)) >= 4, what="the win message")
         else:
@@ -703,6 +716,34 @@ class Player:
         while len(self.removed) < len(self.cells()) and (pairs is None or found < pairs):
             found += self.play_turn()
         return self.shot
+
+
+class KeyboardPlayer(Player):
+    """Plays as Player does with the keys alone: the arrows bring the card
+    cursor to a card, Return turns it, Space ends the pause."""
+
+    def __init__(self, game, board):
+        super().__init__(game, board)
+        self.cursor = None  # hidden until the first key shows it on the top-left cell
+
+    def turn(self, cell):
+        keys = []
+        if self.cursor is None:
+            keys.append("Right")  # only shows it
+            self.cursor = (0, 0)
+        dc, dr = cell[0] - self.cursor[0], cell[1] - self.cursor[1]
+        keys += ["Right" if dc > 0 else "Left"] * abs(dc) + ["Down" if dr > 0 else "Up"] * abs(dr)
+        self.game.key(*keys, "Return")
+        self.cursor = cell
+        self.shot = self.game.wait_screen(
+            lambda s: self.s.cell_state(s, self.board, *cell) == "face" and self.s.shows_cursor(s, self.board, *cell),
+            what="card %s face up under the cursor" % (cell,),
+        )
+        self.known[cell] = self.s.signature(self.shot, self.board, *cell)
+        return self.known[cell]
+
+    def end_pause(self, a, b):
+        return self.resolve(a, b, lambda: self.game.key("space"))
 
 
 # ---------------------------------------------------------------- test cases

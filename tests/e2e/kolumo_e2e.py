@@ -16,12 +16,14 @@ from harness import (
     DEFAULT_SETTINGS,
     E2E,
     GRAPHICS_MENU,
+    Image,
     MAIN_MENU,
     MENU_X,
     OVER_SDL2,
     SCREEN_H,
     SCREEN_W,
     SMALL_GLYPH_W,
+    KeyboardPlayer,
     Kolumo,
     Player,
     screen,
@@ -110,6 +112,19 @@ class MenuByKeyboard(E2E):
         self.assertTrue(screen().backdrop_outside(shot, board))
         self.interrupt(again)
         self.assertEqual(again.stdout(), "loading configuration...\n")
+
+
+class PointerOffTheWindow(E2E):
+    def test_return_starts_a_game_when_the_pointer_never_was_over_the_window(self):
+        # The pointer stays parked off the window from before it opens.
+        board = BOARDS[2]
+        game = self.start(settings=settings_bytes())
+        self.wait_menu(game)
+        time.sleep(0.3)  # frames enough for any motion the library made up to reach the menu
+        self.wait_menu(game)
+        self.start_game(game, board)
+        self.interrupt(game)
+        self.assertEqual(game.saved_settings(), settings_bytes())
 
 
 class MenuByPointer(E2E):
@@ -265,6 +280,50 @@ class WinBoard(E2E):
         self.assertTrue(s.backdrop_outside(shot, board), "the message is gone")
         game.wait_screen(lambda sh: s.shows_panel(sh, "Tries: 0", "tries"), what="tries back at 0")
         self.interrupt(game)
+
+
+class KeyboardOnly(E2E):
+    def test_a_whole_board_cleared_from_the_keyboard_and_left_with_escape(self):
+        board = BOARDS[0]
+        game = self.start(settings=settings_bytes(board_size=0))
+        s = screen()
+        self.wait_menu(game)
+        self.start_game(game, board)
+        shot = KeyboardPlayer(game, board).play()
+        self.assertGreaterEqual(len(s.message_rows(shot)), 4)
+        game.key("Return")
+        shot = game.wait_screen(lambda sh: s.all_cards(sh, board, "back"), what="a new board")
+        self.assertFalse(any(s.shows_cursor(shot, board, c, r) for c in range(4) for r in range(4)))
+        game.key("Escape")  # back to the menu, the game's settings kept
+        self.wait_menu(game)
+        self.quit_by_escape(game)
+        self.assertEqual(game.saved_settings(), settings_bytes(board_size=0))
+
+
+class DesktopWindow(E2E):
+    def test_the_compatibility_library_scales_the_window_to_the_desktop_with_square_pixels(self):
+        scale = 3 if SDL_DIR else 1  # the classic library never scales
+        # The scaling method too is the program's own choice here.
+        game = self.start(settings=settings_bytes(), desktop=(1920, 1080), env={"SDL12COMPAT_SCALE_METHOD": ""})
+        self.assertEqual(game.geometry(), (SCREEN_W * scale, SCREEN_H * scale))
+        s = screen()
+        shot = game.wait_screen(
+            lambda sh: sh.width == SCREEN_W * scale, what="the window's picture at its scale"
+        )
+        picture = Image(
+            SCREEN_W, SCREEN_H, [[shot.px(x * scale, y * scale) for x in range(SCREEN_W)] for y in range(SCREEN_H)]
+        )
+        self.assertTrue(s.shows_label(picture, MAIN_MENU, 0, "Start Game"))
+        for y in range(90, 150):  # every pixel a square block of one colour
+            for x in range(SCREEN_W * scale):
+                self.assertEqual(shot.px(x, y * scale + scale - 1), shot.px(x - x % scale, y * scale), (x, y))
+        self.quit_by_escape(game)
+
+    def test_a_scale_the_player_set_wins(self):
+        game = self.start(settings=settings_bytes(), desktop=(1920, 1080), env={"SDL12COMPAT_WINDOW_SCALING": "2"})
+        scale = 2 if SDL_DIR else 1
+        self.assertEqual(game.geometry(), (SCREEN_W * scale, SCREEN_H * scale))
+        self.quit_by_escape(game)
 
 
 class MissingPicture(E2E):

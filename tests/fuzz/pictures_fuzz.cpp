@@ -1,13 +1,17 @@
-// The game's pictures: one card picture, button.bmp or back.bmp replaced by
-// any bytes, the game's pictures loaded, then a board of each size dealt and
-// drawn with every face up and down and the score panel over it. The first
-// byte chooses the picture (0 to 19 a card, 20 the button, 21 the backdrop);
-// the rest is the file.
+// The game's pictures: one card picture, button.bmp, back.bmp or title.bmp
+// replaced by any bytes, the game's pictures loaded, then a board of each
+// size dealt and drawn with every face up and down and the score panel over
+// it, or the title screen built with its menus. The first byte chooses the
+// picture (0 to 19 a card, 20 the button, 21 the backdrop, 22 the title); the
+// rest is the file.
 #include "harness.h"
 
+#include "app/title.h"
 #include "common/settings.h"
 #include "game/board.h"
 #include "game/draw.h"
+#include "menu/display.h"
+#include "menu/manager.h"
 
 #include <array>
 #include <cstdint>
@@ -17,7 +21,8 @@
 
 namespace {
 
-constexpr int PICTURE_CHOICES = GAME_IMAGE_COUNT + 2;
+constexpr int TITLE_CHOICE = GAME_IMAGE_COUNT + 2;
+constexpr int PICTURE_CHOICES = GAME_IMAGE_COUNT + 3;
 constexpr std::array<std::array<int, 2>, 5> BOARD_SIZES{{{4, 4}, {5, 4}, {6, 4}, {6, 5}, {8, 5}}};
 
 Game game;
@@ -28,6 +33,8 @@ std::string picture_name(std::uint8_t choice) {
         return "button.bmp";
     if (picture == GAME_IMAGE_COUNT + 1)
         return "back.bmp";
+    if (picture == TITLE_CHOICE)
+        return "title.bmp";
     char name[16];
     std::snprintf(name, sizeof name, "%i.bmp", picture);
     return name;
@@ -35,6 +42,10 @@ std::string picture_name(std::uint8_t choice) {
 
 void load(void *) {
     game_load(&game);
+}
+
+void build_title(void *) {
+    title_build();
 }
 
 void play_every_size() {
@@ -61,8 +72,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string path = "kolumo/gfx/" + picture_name(data[0]);
     const std::string original = fuzz_read(path);
     fuzz_write(path, data + 1, size - 1);
-    if (fuzz_refusable(load, nullptr))
+    if (data[0] % PICTURE_CHOICES == TITLE_CHOICE) {
+        if (fuzz_refusable(build_title, nullptr)) {
+            MM_Shw(0);
+            MM_Drw(menu_manager.cur_menu);
+            MM_Trm();
+        }
+    } else if (fuzz_refusable(load, nullptr)) {
         play_every_size();
+    }
     std::free(game.cards);
     game_free(&game);
     game = Game{};

@@ -1,6 +1,8 @@
-// The settings loader on any file content: the loaded record holds only
-// values the menus can show, and the save after it writes exactly the 24
-// bytes of that record.
+// The settings loader on any file content and on what else may lie at the
+// settings path: the loaded record holds only values the menus can show, a
+// regular file (or the one a link leads to) is saved with exactly the 24
+// bytes of that record, and a FIFO or a folder is left as it is. The first
+// byte chooses what lies at the path; the rest is the file.
 #include "harness.h"
 
 #include "app/config_file.h"
@@ -8,24 +10,77 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
+enum Kind : std::uint8_t { REGULAR, LINK, FIFO, FOLDER, KINDS };
+
 bool within(std::int32_t value, std::int32_t low, std::int32_t high) {
     return value >= low && value <= high;
+}
+
+std::string link_target() {
+    return std::string(fuzz_dir()) + "/target.cfg";
+}
+
+void clear() {
+    std::error_code ignored;
+    std::filesystem::remove_all(cfg_path, ignored);
+    std::filesystem::remove(link_target(), ignored);
+}
+
+void make(Kind kind, const std::uint8_t *data, std::size_t size) {
+    bool made = true;
+    if (kind == REGULAR)
+        fuzz_write(cfg_path, data, size);
+    if (kind == LINK) {
+        fuzz_write(link_target(), data, size);
+        made = symlink("target.cfg", cfg_path) == 0;
+    }
+    if (kind == FIFO)
+        made = mkfifo(cfg_path, 0600) == 0;
+    if (kind == FOLDER)
+        made = mkdir(cfg_path, 0700) == 0;
+    if (!made)
+        std::abort();
+}
+
+void check_saved(Kind kind, const SettingsRecord &s) {
+    struct stat status {};
+    if (lstat(cfg_path, &status) != 0)
+        std::abort();
+    const bool kept =
+        (kind == REGULAR && S_ISREG(status.st_mode)) || (kind == LINK && S_ISLNK(status.st_mode)) ||
+        (kind == FIFO && S_ISFIFO(status.st_mode)) || (kind == FOLDER && S_ISDIR(status.st_mode));
+    if (!kept)
+        std::abort();
+    if (kind != REGULAR && kind != LINK)
+        return;
+    std::uint8_t expected[CFG_FILE_SIZE];
+    cfg_encode(s, expected);
+    const std::string saved = fuzz_read(kind == LINK ? link_target() : std::string(cfg_path));
+    if (saved.size() != CFG_FILE_SIZE || std::memcmp(saved.data(), expected, CFG_FILE_SIZE) != 0)
+        std::abort();
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     cfg_set_home(fuzz_dir());
-    cfg_set_path("~/.kolumo.cfg");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    fuzz_write(cfg_path, data, size);
+    if (size < 1)
+        return 0;
+    const auto kind = static_cast<Kind>(data[0] % KINDS);
+    cfg_set_path("~/.kolumo.cfg");
+    clear();
+    make(kind, data + 1, size - 1);
     Settings = {};
     cfg_load();
     const SettingsRecord &s = Settings;
@@ -33,10 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         !within(s.reveal, REVEAL_OFF, REVEAL_UNTIL_KEY))
         std::abort();
     cfg_save();
-    std::uint8_t expected[CFG_FILE_SIZE];
-    cfg_encode(s, expected);
-    const std::string saved = fuzz_read(cfg_path);
-    if (saved.size() != CFG_FILE_SIZE || std::memcmp(saved.data(), expected, CFG_FILE_SIZE) != 0)
-        std::abort();
+    check_saved(kind, s);
+    clear();
     return 0;
 }

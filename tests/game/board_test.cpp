@@ -244,13 +244,18 @@ TEST(GameRevealPass, EndsOnAReleaseOrQuitAndTheTimedSettingAfterFiveSeconds) {
          false,
          0},
         {"until a key, SELECT", REVEAL_UNTIL_KEY, 0, 0, {joy_select()}, false, false, 0},
+        {"until a key, A", REVEAL_UNTIL_KEY, 0, 0, {joy_button(12)}, true, false, 0},
+        {"until a key, START", REVEAL_UNTIL_KEY, 0, 0, {joy_button(8)}, true, false, 0},
+        {"until a key, the pad's up", REVEAL_UNTIL_KEY, 0, 0, {joy_button(0)}, false, false, 0},
+        {"timed, B", REVEAL_TIMED, 10, 5, {joy_button(13)}, true, false, 15},
         {"until a key, motion", REVEAL_UNTIL_KEY, 0, 0, {motion_to(3, 4)}, false, false, 0},
         {"another value waits like until a key", 7, 0, 9000, {}, false, false, 0},
     };
     for (const Case &c : cases) {
         GameReveal phase;
         phase.total_ms = c.total_ms;
-        game_reveal_pass(&phase, c.setting, c.ms, c.event.empty() ? nullptr : &c.event[0]);
+        const InputControl control = c.event.empty() ? InputControl{} : input_of(c.event[0]);
+        game_reveal_pass(&phase, c.setting, c.ms, c.event.empty() ? nullptr : &control);
         EXPECT_EQ(phase.done, c.done) << c.what;
         EXPECT_EQ(phase.quit, c.quit) << c.what;
         EXPECT_EQ(phase.total_ms, c.total_after) << c.what;

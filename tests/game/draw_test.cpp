@@ -258,7 +258,7 @@ TEST_F(GamePictureSizeTest, PictureOfTheWrongSizeEndsTheProgramNamingItsSize) {
         int w, h;
         const char *message;
     };
-    const std::array<Case, 7> cases = {{
+    const std::array<Case, 11> cases = {{
         {"7.bmp", 33, 33, "'kolumo/gfx/7\\.bmp' is 33 x 33, larger than 32 x 32"},
         {"0.bmp", 4000, 4000, "'kolumo/gfx/0\\.bmp' is 4000 x 4000, larger than 32 x 32"},
         {"19.bmp", 32, 33, "'kolumo/gfx/19\\.bmp' is 32 x 33, larger than 32 x 32"},
@@ -266,6 +266,10 @@ TEST_F(GamePictureSizeTest, PictureOfTheWrongSizeEndsTheProgramNamingItsSize) {
         {"button.bmp", 64, 31, "'kolumo/gfx/button\\.bmp' is 64 x 31, smaller than 64 x 32"},
         {"back.bmp", 319, 240, "'kolumo/gfx/back\\.bmp' is 319 x 240, smaller than 320 x 240"},
         {"back.bmp", 320, 1, "'kolumo/gfx/back\\.bmp' is 320 x 1, smaller than 320 x 240"},
+        {"back.bmp", 321, 240, "'kolumo/gfx/back\\.bmp' is 321 x 240, larger than 320 x 240"},
+        {"back.bmp", 320, 4000, "'kolumo/gfx/back\\.bmp' is 320 x 4000, larger than 320 x 240"},
+        {"button.bmp", 321, 32, "'kolumo/gfx/button\\.bmp' is 321 x 32, larger than 320 x 240"},
+        {"button.bmp", 64, 241, "'kolumo/gfx/button\\.bmp' is 64 x 241, larger than 320 x 240"},
     }};
     for (const Case &c : cases) {
         const std::string original = read_file(gfx_path(c.name));

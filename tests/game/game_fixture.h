@@ -2,6 +2,7 @@
 // no fades and no reveal, and checks of what a cell shows on the screen.
 #pragma once
 
+#include "common/controls.h"
 #include "common/settings.h"
 #include "game/draw.h"
 #include "support/sdl_support.h"

@@ -255,7 +255,7 @@ TEST(GameInputOf, SelectLeavesRReleasedRestartsQuitQuitsTheRestIsDropped) {
     }};
     for (const Case &c : cases) {
         Board board;
-        const GameInput input = game_input(&board.game, c.event);
+        const GameInput input = game_input(&board.game, input_of(c.event));
         EXPECT_FALSE(input.turned) << c.what;
         EXPECT_EQ(input.leave, c.leave) << c.what;
         EXPECT_EQ(input.restart, c.restart) << c.what;
@@ -264,9 +264,112 @@ TEST(GameInputOf, SelectLeavesRReleasedRestartsQuitQuitsTheRestIsDropped) {
     }
     Board board; // a click reaches the card under it
     const GameInput input =
-        game_input(&board.game, button_up(SDL_BUTTON_LEFT, board.x(2), board.y(1)));
+        game_input(&board.game, input_of(button_up(SDL_BUTTON_LEFT, board.x(2), board.y(1))));
     EXPECT_TRUE(input.turned);
     EXPECT_EQ(std::make_pair(input.col, input.row), std::make_pair(2, 1));
+}
+
+TEST(GameCursorCommand, ShowsFirstThenMovesWithinTheBoardAndConfirmsAsAClick) {
+    struct Case {
+        const char *what;
+        bool shown;
+        int col, row; // where the cursor stands
+        std::int32_t state;
+        int command;
+        bool shown_after;
+        int col_after, row_after;
+        bool turned;
+        std::int32_t state_after;
+    };
+    constexpr int UP = INPUT_CMD_UP, DOWN = INPUT_CMD_DOWN, LEFT = INPUT_CMD_LEFT,
+                  RIGHT = INPUT_CMD_RIGHT, OK = INPUT_CMD_CONFIRM;
+    const std::array<Case, 17> cases{{
+        {"hidden: a direction only shows it", false, 0, 0, TURN_IDLE, RIGHT, true, 0, 0, false,
+         TURN_IDLE},
+        {"hidden: confirm only shows it", false, 0, 0, TURN_IDLE, OK, true, 0, 0, false, TURN_IDLE},
+        {"hidden in the pause: only shown", false, 0, 0, TURN_TWO_SHOWN, OK, true, 0, 0, false,
+         TURN_TWO_SHOWN},
+        {"right", true, 1, 1, TURN_IDLE, RIGHT, true, 2, 1, false, TURN_IDLE},
+        {"left", true, 1, 1, TURN_IDLE, LEFT, true, 0, 1, false, TURN_IDLE},
+        {"up", true, 1, 1, TURN_IDLE, UP, true, 1, 0, false, TURN_IDLE},
+        {"down", true, 1, 1, TURN_IDLE, DOWN, true, 1, 2, false, TURN_IDLE},
+        {"left edge", true, 0, 2, TURN_IDLE, LEFT, true, 0, 2, false, TURN_IDLE},
+        {"right edge", true, 3, 2, TURN_IDLE, RIGHT, true, 3, 2, false, TURN_IDLE},
+        {"top edge", true, 2, 0, TURN_IDLE, UP, true, 2, 0, false, TURN_IDLE},
+        {"bottom edge", true, 2, 3, TURN_IDLE, DOWN, true, 2, 3, false, TURN_IDLE},
+        {"onto a removed cell", true, 0, 0, TURN_IDLE, RIGHT, true, 1, 0, false, TURN_IDLE},
+        {"confirm turns the first card", true, 2, 2, TURN_IDLE, OK, true, 2, 2, true,
+         TURN_ONE_SHOWN},
+        {"confirm turns the second card", true, 3, 3, TURN_ONE_SHOWN, OK, true, 3, 3, true,
+         TURN_TWO_SHOWN},
+        {"confirm on the first card again", true, 2, 1, TURN_ONE_SHOWN, OK, true, 2, 1, false,
+         TURN_ONE_SHOWN},
+        {"confirm on a removed cell", true, 1, 0, TURN_IDLE, OK, true, 1, 0, false, TURN_IDLE},
+        {"confirm ends the pause", true, 3, 3, TURN_TWO_SHOWN, OK, true, 3, 3, false, TURN_RESOLVE},
+    }};
+    for (const Case &c : cases) {
+        Board board;
+        board.cards[1] = board.cards[9] = CARD_REMOVED;
+        Game &game = board.game;
+        game.cursor_shown = c.shown;
+        game.cursor_col = c.col;
+        game.cursor_row = c.row;
+        game.state = c.state;
+        game.first_col = 2, game.first_row = 1;
+        int col = -1, row = -1;
+        EXPECT_EQ(game_cursor_command(&game, c.command, &col, &row), c.turned) << c.what;
+        EXPECT_EQ(game.cursor_shown, c.shown_after) << c.what;
+        EXPECT_EQ(std::make_pair(game.cursor_col, game.cursor_row),
+                  std::make_pair(c.col_after, c.row_after))
+            << c.what;
+        EXPECT_EQ(game.state, c.state_after) << c.what;
+        if (c.turned) {
+            EXPECT_EQ(std::make_pair(col, row), std::make_pair(c.col, c.row)) << c.what;
+        }
+    }
+}
+
+TEST(GameInputOf, KeysAndPadsLeaveMoveAndConfirmAPointerReleaseHidesTheCursor) {
+    struct Case {
+        const char *what;
+        InputControl control;
+        bool leave, restart;
+        bool shown_after;
+    };
+    auto key = [](int sym, int command) {
+        InputControl c;
+        c.kind = INPUT_KEY;
+        c.key = sym;
+        c.command = command;
+        return c;
+    };
+    auto pad = [](int command) {
+        InputControl c;
+        c.kind = INPUT_JOY;
+        c.command = command;
+        return c;
+    };
+    InputControl release;
+    release.kind = INPUT_RELEASE;
+    release.button = SDL_BUTTON_RIGHT;
+    const std::array<Case, 7> cases{{
+        {"Escape leaves", key(SDLK_ESCAPE, INPUT_CMD_NONE), true, false, false},
+        {"r deals anew", key(SDLK_r, INPUT_CMD_NONE), false, true, false},
+        {"an arrow shows the cursor", key(SDLK_UP, INPUT_CMD_UP), false, false, true},
+        {"Return shows the cursor", key(SDLK_RETURN, INPUT_CMD_CONFIRM), false, false, true},
+        {"a pad's back leaves", pad(INPUT_CMD_BACK), true, false, false},
+        {"a pad's direction shows the cursor", pad(INPUT_CMD_LEFT), false, false, true},
+        {"a pointer release hides it", release, false, false, false},
+    }};
+    for (const Case &c : cases) {
+        Board board;
+        board.game.cursor_shown = c.control.kind == INPUT_RELEASE;
+        const GameInput input = game_input(&board.game, c.control);
+        EXPECT_EQ(input.leave, c.leave) << c.what;
+        EXPECT_EQ(input.restart, c.restart) << c.what;
+        EXPECT_FALSE(input.turned) << c.what;
+        EXPECT_EQ(board.game.cursor_shown, c.shown_after) << c.what;
+    }
 }
 
 // A 4 x 4 board dealt face down, played by game_run on the test clock.
@@ -457,15 +560,75 @@ TEST_F(GameTurnTest, LeftWhileTheCardsAreShownTheRunKeepsThePause) {
     EXPECT_TRUE(shows_face(b.first, b.second));
 }
 
-TEST_F(GameTurnTest, SelectLeavesWithTheNineFramesOfTheFadeWhenDimIsOn) {
+// The 40 x 40 area of a cell as the screen shows it.
+std::vector<Uint32> cell_pixels(const GameTurnTest &t, int col, int row) {
+    std::vector<Uint32> pixels;
+    for (int dy = 0; dy < GAME_CELL; ++dy)
+        for (int dx = 0; dx < GAME_CELL; ++dx)
+            pixels.push_back(pixel_value(sdl_screen, t.cell_x(col) + dx, t.cell_y(row) + dy));
+    return pixels;
+}
+
+bool shows_cursor(const GameTurnTest &t, int col, int row) {
+    const Uint32 yellow = SDL_MapRGB(sdl_screen->format, 0xFF, 0xE8, 0x00);
+    return pixel_value(sdl_screen, t.cell_x(col) + 34, t.cell_y(row) + 20) == yellow &&
+           pixel_value(sdl_screen, t.cell_x(col) + 20, t.cell_y(row) + 34) == yellow;
+}
+
+TEST_F(GameTurnTest, TheCursorIsDrawnBesideItsCardAndLeavesItsCellAsPointerPlayDrawsIt) {
+    const std::vector<Uint32> dealt = cell_pixels(*this, 0, 0);
+    EXPECT_FALSE(game.cursor_shown); // hidden after the deal
+    play({{0, key_up(SDLK_DOWN)}, {0, key_up(SDLK_RIGHT)}});
+    EXPECT_TRUE(shows_cursor(*this, 1, 0));
+    EXPECT_TRUE(shows_back(1, 0));
+    EXPECT_EQ(cell_pixels(*this, 0, 0), dealt); // shown there by the first key, then left
+    EXPECT_FALSE(shows_cursor(*this, 0, 1));
+}
+
+TEST_F(GameTurnTest, ConfirmTurnsTheCursorsCardAndAPointerReleaseHidesTheCursor) {
+    const auto a = cell_of(3);
+    std::vector<TimedEvent> script{{0, key_up(SDLK_SPACE)}};
+    for (int i = 0; i < a.first; ++i)
+        script.push_back({0, key_up(SDLK_RIGHT)});
+    for (int i = 0; i < a.second; ++i)
+        script.push_back({0, key_up(SDLK_DOWN)});
+    script.push_back({0, key_up(SDLK_RETURN)});
+    play(script);
+    EXPECT_EQ(game.state, TURN_ONE_SHOWN);
+    EXPECT_TRUE(shows_face(a.first, a.second));
+    EXPECT_TRUE(shows_cursor(*this, a.first, a.second));
+
+    play({{0, button_up(SDL_BUTTON_RIGHT, 0, 0)}});
+    EXPECT_FALSE(game.cursor_shown);
+    const std::vector<Uint32> by_keys = cell_pixels(*this, a.first, a.second);
+    EXPECT_EQ(std::make_pair(game.cursor_col, game.cursor_row), a); // its cell kept
+
+    // The same card turned by the pointer on a fresh deal looks the same.
+    std::srand(5);
+    ASSERT_EQ(game_deal(&game, 4, 4), 1);
+    play({{0, click(a)}});
+    EXPECT_EQ(cell_pixels(*this, a.first, a.second), by_keys);
+}
+
+// Leaving by `leave` with the dim effect on: the nine frames of the fade to
+// black, and the click queued after it never taken.
+void expect_leaves_with_the_fade(GameTurnTest &t, SDL_Event leave) {
     Settings.dim = 1;
-    play_until({{0, joy_select()}, {0, click(cell_of(0))}}, 50000);
-    EXPECT_EQ(game.state, TURN_IDLE);
+    t.play_until({{0, leave}, {0, t.click(t.cell_of(0))}}, 50000);
+    EXPECT_EQ(t.game.state, TURN_IDLE);
     EXPECT_EQ(test_clock_pauses_of(SDL_FADE_PAUSE_MS), 9);
-    EXPECT_EQ(pixel_value(sdl_screen, cell_x(1) + 5, cell_y(1) + 5), 0u);
+    EXPECT_EQ(pixel_value(sdl_screen, t.cell_x(1) + 5, t.cell_y(1) + 5), 0u);
     SDL_Event left{};
-    EXPECT_EQ(SDL_PollEvent(&left), 1); // the click was never taken
+    EXPECT_EQ(SDL_PollEvent(&left), 1);
     EXPECT_EQ(left.type, SDL_MOUSEBUTTONUP);
+}
+
+TEST_F(GameTurnTest, SelectLeavesWithTheNineFramesOfTheFadeWhenDimIsOn) {
+    expect_leaves_with_the_fade(*this, joy_select());
+}
+
+TEST_F(GameTurnTest, EscapeReleasedLeavesAsSelectDoes) {
+    expect_leaves_with_the_fade(*this, key_up(SDLK_ESCAPE));
 }
 
 TEST_F(GameTurnTest, AQuitEventEndsTheLoopWithoutAFade) {
@@ -484,7 +647,7 @@ TEST_F(GameTurnTest, ClearingTheBoardShowsTheWinMessageAndDealsAgainAfterAReleas
                                        button_up(SDL_BUTTON_RIGHT, 0, 0)})
             script.push_back({0, event});
     // The wait for a key pauses while it finds no event: look at the screen
-    // then, offer it a joystick button, and once it waits on, release a key.
+    // then, offer it a joystick button that is no confirm, and once it waits on, release a key.
     int waiting_pauses = 0;
     bool cells_cleared = true, edges_clear = true;
     int text_pixels = 0;
@@ -501,7 +664,7 @@ TEST_F(GameTurnTest, ClearingTheBoardShowsTheWinMessageAndDealsAgainAfterAReleas
                     edges_clear = edges_clear &&
                                   pixel_value(sdl_screen, x, y) == pixel_value(game.back, x, y);
             }
-            push_events({joy_button(JOY_SELECT - 1)});
+            push_events({joy_button(1)});
         } else if (waiting_pauses == 3) {
             push_events({key_up(SDLK_SPACE)});
         }

@@ -1,5 +1,6 @@
 #include "menu/display.h"
 
+#include "common/controls.h"
 #include "common/settings.h"
 #include "menu/entry.h"
 #include "menu/manager.h"
@@ -7,7 +8,6 @@
 #include "menu_fonts.h"
 #include "support/events.h"
 #include "support/sdl_support.h"
-#include "video/fade.h"
 #include "video/queue.h"
 #include "video/screen.h"
 
@@ -40,8 +40,8 @@ void reset_display_state() {
 }
 
 void key(SDLKey sym) {
-    const SDL_Event event = key_up(sym);
-    MM_Evt(&event);
+    const InputControl control = input_of(key_up(sym));
+    MM_Evt(&control);
 }
 
 // A blue background, yellow labels and white highlights; "AA" is current.

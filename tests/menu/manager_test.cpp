@@ -20,7 +20,8 @@ constexpr std::int32_t ACT_START_ID = 2;
 constexpr std::int32_t ACT_QUIT_ID = 1;
 
 std::int32_t send(const SDL_Event &event) {
-    return MM_Evt(&event);
+    const InputControl control = input_of(event);
+    return MM_Evt(&control);
 }
 
 int callbacks = 0;
@@ -233,6 +234,35 @@ TEST_F(MenuManagerTest, SwitchStepsByDirectionOfInput) {
     EXPECT_EQ(callbacks, 6);
 }
 
+TEST_F(MenuManagerTest, APadsDirectionsAndConfirmWorkAsTheArrowKeysAndReturn) {
+    struct Step {
+        SDL_Event press;
+        InputPlatform platform;
+        std::int32_t action;
+        MenuEntry *current;
+        std::int32_t size;
+    };
+    constexpr InputPlatform console{};
+    constexpr InputPlatform controller{true, INPUT_PAD_CONTROLLER};
+    const Step steps[] = {
+        {joy_button(4), console, 0, cards, 2},               // down
+        {joy_button(6), console, 0, cards, 3},               // right steps forward
+        {joy_button(2), console, 0, cards, 2},               // left steps back
+        {joy_button(13), console, 0, cards, 3},              // B confirms as Return
+        {joy_button(13), controller, 0, cards, 2},           // the controller's d-pad left
+        {joy_button(0), controller, 0, cards, 3},            // A
+        {joy_button(11), controller, 0, start, 3},           // d-pad up
+        {joy_button(6), controller, ACT_START_ID, start, 3}, // Start
+        {joy_button(8), console, ACT_START_ID, start, 3},    // START
+    };
+    for (const Step &step : steps) {
+        const InputControl control = input_of(step.press, step.platform);
+        EXPECT_EQ(MM_Evt(&control), step.action) << "button " << int(step.press.jbutton.button);
+        EXPECT_EQ(main_menu->cur, step.current) << "button " << int(step.press.jbutton.button);
+        EXPECT_EQ(size, step.size) << "button " << int(step.press.jbutton.button);
+    }
+}
+
 TEST_F(MenuManagerTest, SubmenuKeepsEachMenusCurrentEntry) {
     show(graphics, back);
     show(main_menu, link);
@@ -329,7 +359,7 @@ TEST_F(MenuManagerTest, MenuWithoutCurrentEntryIgnoresEvents) {
 
 TEST_F(MenuManagerTest, OtherEventsChangeNothing) {
     for (const SDL_Event &event :
-         {key_down(SDLK_DOWN), button_down(1), joy_button(0), joy_select()})
+         {key_down(SDLK_DOWN), button_down(1), joy_button(1), joy_select()})
         EXPECT_EQ(send(event), 0);
     EXPECT_EQ(main_menu->cur, start);
     EXPECT_EQ(size, 2);

@@ -7,6 +7,7 @@
 
 #include "app/config_file.h"
 #include "app/shell.h"
+#include "common/controls.h"
 #include "common/reference.h"
 #include "common/settings.h"
 #include "display_record.h"
@@ -15,7 +16,6 @@
 #include "support/events.h"
 #include "support/sdl_support.h"
 #include "support/test_clock.h"
-#include "video/fade.h"
 #include "video/timer.h"
 
 #include <gtest/gtest.h>

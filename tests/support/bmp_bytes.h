@@ -1,5 +1,6 @@
 // Small BMP files made byte by byte, for the tests of damaged pictures: the
-// fields of a 40-byte info header, written little-endian, and rows of zeros.
+// fields of a 40-byte info header, written little-endian (padded with zeros
+// to a longer header where asked), the palette, and rows of one byte value.
 #pragma once
 
 #include <cstdint>
@@ -15,17 +16,22 @@ struct BmpBytes {
     std::uint32_t colours = 0;
     std::size_t palette_bytes = 0; // between the header and the pixel rows
     long cut = -1;                 // when not negative: the file ends after this many bytes
+    std::uint32_t info_size = 40;
+    std::vector<std::uint8_t> palette = {}; // the first bytes after the header
+    std::uint8_t pixel = 0;                 // every byte of the pixel rows
 
     std::vector<std::uint8_t> bytes() const {
         const std::uint64_t row = (std::int64_t{width} * bits + 31) / 32 * 4;
         const std::uint64_t rows = height < 0 ? -std::int64_t{height} : height;
-        const auto offset = static_cast<std::uint32_t>(54 + palette_bytes);
+        const std::size_t palette_size =
+            palette.size() > palette_bytes ? palette.size() : palette_bytes;
+        const auto offset = static_cast<std::uint32_t>(14 + info_size + palette_size);
         const std::uint64_t size = offset + row * rows;
         std::vector<std::uint8_t> out{'B', 'M'};
         put32(out, static_cast<std::uint32_t>(size));
         put32(out, 0);
         put32(out, offset);
-        put32(out, 40);
+        put32(out, info_size);
         put32(out, static_cast<std::uint32_t>(width));
         put32(out, static_cast<std::uint32_t>(height));
         put16(out, 1);
@@ -36,7 +42,10 @@ struct BmpBytes {
         put32(out, 2835);
         put32(out, colours);
         put32(out, 0);
-        out.resize(size < (1u << 20) ? size : offset, 0);
+        out.resize(14 + info_size, 0);
+        out.insert(out.end(), palette.begin(), palette.end());
+        out.resize(offset, 0);
+        out.resize(size < (1u << 20) ? size : offset, pixel);
         if (cut >= 0 && static_cast<std::size_t>(cut) < out.size())
             out.resize(static_cast<std::size_t>(cut));
         return out;

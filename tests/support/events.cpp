@@ -53,6 +53,7 @@ SDL_Event motion_to(int x, int y) {
     event.motion.type = SDL_MOUSEMOTION;
     event.motion.x = static_cast<Uint16>(x);
     event.motion.y = static_cast<Uint16>(y);
+    event.motion.xrel = 1; // the pointer moved, as in every motion the player makes
     return event;
 }
 

@@ -14,7 +14,7 @@
 namespace {
 
 TEST(SsurBmpSound, TakesTheFormatsSdlConvertsSoundly) {
-    const std::array<BmpBytes, 9> sound{
+    const std::array<BmpBytes, 12> sound{
         {{},
          {.width = 9, .height = 3, .bits = 1, .palette_bytes = 8},
          {.width = 3, .bits = 4, .palette_bytes = 64},
@@ -23,7 +23,10 @@ TEST(SsurBmpSound, TakesTheFormatsSdlConvertsSoundly) {
          {.width = 2, .height = -2, .bits = 32},
          {.width = 16383, .bits = 8},
          {.bits = 8, .colours = 256, .palette_bytes = 1024},
-         {.width = 4, .height = 4, .bits = 16, .compression = 3, .palette_bytes = 12}}};
+         {.width = 4, .height = 4, .bits = 16, .compression = 3, .palette_bytes = 12},
+         {.bits = 8, .colours = 4, .palette_bytes = 16},
+         {.bits = 8, .palette_bytes = 1024, .info_size = 108},
+         {.bits = 24, .info_size = 124}}};
     for (const BmpBytes &bmp : sound) {
         const std::vector<std::uint8_t> bytes = bmp.bytes();
         EXPECT_TRUE(
@@ -53,6 +56,55 @@ TEST(SsurBmpSound, RefusesATruncatedHeaderOrAnotherKindOfFile) {
     std::vector<std::uint8_t> other = bytes;
     other[1] = 'A';
     EXPECT_FALSE(ssur_bmp_sound(other.data(), other.size(), other.size()));
+}
+
+std::uint32_t le32(const std::uint8_t *p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+TEST(SsurBmpLayout, FindsThePaletteAfterAHeaderOfAnySize) {
+    for (std::uint32_t info : {40u, 56u, 64u, 108u, 124u}) {
+        const std::vector<std::uint8_t> bytes = BmpBytes{.width = 3,
+                                                         .height = -2,
+                                                         .bits = 8,
+                                                         .colours = 4,
+                                                         .palette_bytes = 16,
+                                                         .info_size = info}
+                                                    .bytes();
+        BmpLayout layout{};
+        ASSERT_TRUE(ssur_bmp_layout(bytes.data(), SSUR_BMP_HEAD, bytes.size(), layout)) << info;
+        EXPECT_EQ(layout.width, 3);
+        EXPECT_EQ(layout.height, 2);
+        EXPECT_EQ(layout.palette_at, 14 + info);
+        EXPECT_EQ(layout.palette_bytes, 16u);
+        EXPECT_EQ(layout.pixels_at, 14 + info + 16);
+        EXPECT_EQ(layout.pixel_bytes, 8u);
+        EXPECT_EQ(layout.palette_moved, info > 40) << info;
+    }
+    const std::vector<std::uint8_t> rgb = BmpBytes{.info_size = 124}.bytes();
+    BmpLayout layout{};
+    ASSERT_TRUE(ssur_bmp_layout(rgb.data(), SSUR_BMP_HEAD, rgb.size(), layout));
+    EXPECT_EQ(layout.palette_bytes, 0u);
+    EXPECT_FALSE(layout.palette_moved);
+}
+
+TEST(SsurBmpPlainHead, PutsThePaletteRightAfterA40ByteHeader) {
+    const std::vector<std::uint8_t> bytes =
+        BmpBytes{.width = 3, .height = 2, .bits = 4, .palette_bytes = 64, .info_size = 124}.bytes();
+    BmpLayout layout{};
+    ASSERT_TRUE(ssur_bmp_layout(bytes.data(), SSUR_BMP_HEAD, bytes.size(), layout));
+    std::uint8_t plain[SSUR_BMP_PLAIN_HEAD];
+    ssur_bmp_plain_head(bytes.data(), layout, plain);
+    EXPECT_EQ(plain[0], 'B');
+    EXPECT_EQ(le32(plain + 2), 54u + 64 + 8); // the file's size
+    EXPECT_EQ(le32(plain + 10), 54u + 64);    // where the pixel rows begin
+    EXPECT_EQ(le32(plain + 14), 40u);
+    EXPECT_EQ(le32(plain + 18), 3u);
+    EXPECT_EQ(le32(plain + 22), 2u);
+    EXPECT_EQ(le32(plain + 46), 16u); // the palette's entries, said outright
+    std::vector<std::uint8_t> copy(plain, plain + SSUR_BMP_PLAIN_HEAD);
+    copy.resize(54 + 64 + 8, 0);
+    EXPECT_TRUE(ssur_bmp_sound(copy.data(), SSUR_BMP_HEAD, copy.size()));
 }
 
 } // namespace

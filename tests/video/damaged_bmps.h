@@ -13,7 +13,7 @@ struct DamagedBmp {
     BmpBytes bmp;
 };
 
-inline const std::array<DamagedBmp, 14> DAMAGED_BMPS{{
+inline const std::array<DamagedBmp, 17> DAMAGED_BMPS{{
     {"bit count 2049", {.bits = 2049, .cut = 66}},
     {"bit count 4097", {.bits = 4097, .cut = 66}},
     {"bit count 24577", {.bits = 24577, .cut = 66}},
@@ -28,4 +28,8 @@ inline const std::array<DamagedBmp, 14> DAMAGED_BMPS{{
     {"more colours than a palette holds", {.bits = 8, .colours = 257, .palette_bytes = 1028}},
     {"compressed", {.bits = 8, .compression = 1, .palette_bytes = 1024}},
     {"pixel rows cut short", {.width = 4, .height = 4, .cut = 54 + 47}},
+    {"palette past the end of the file",
+     {.width = 4, .bits = 8, .colours = 200, .palette_bytes = 16}},
+    {"a whole palette in 16 bytes", {.bits = 8, .palette_bytes = 16}},
+    {"an info header of 16 bytes", {.info_size = 16}},
 }};

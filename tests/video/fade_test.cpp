@@ -56,11 +56,6 @@ TEST(FadeLevels, ArgumentsOutOfRangeStayInRange) {
 
 class FadeTest : public SdlTest {
   protected:
-    void SetUp() override {
-        SdlTest::SetUp();
-        quit_requested = 0;
-    }
-
     // Stripes of colour, so that any pixel left changed shows.
     void draw_picture() {
         for (int i = 0; i < 8; ++i) {
@@ -105,15 +100,6 @@ TEST_F(FadeTest, FadeInEndsOnThePicture) {
     EXPECT_EQ(screen_pixels(), picture_);
 }
 
-TEST_F(FadeTest, FadesDoNothingOnceQuitIsRequested) {
-    draw_picture();
-    quit_requested = 1;
-    sdl_fade_out(8, 0, 255);
-    EXPECT_EQ(screen_pixels(), picture_);
-    sdl_fade_in(8, 0, 255);
-    EXPECT_EQ(screen_pixels(), picture_);
-}
-
 // The program's fades, watched frame by frame at each of their pauses.
 class DimFadeTest : public FadeTest {
   protected:
@@ -153,31 +139,33 @@ class DimFadeTest : public FadeTest {
 };
 
 TEST_F(DimFadeTest, FadeOutPlaysNineFramesOfTwentyMillisecondsThenBlack) {
-    sdl_fade_out_if_dim(1);
+    sdl_fade_out_if_dim(1, false);
     expect_frames({255, 224, 193, 162, 131, 100, 69, 38, 7});
     EXPECT_EQ(pixel_rgb(sdl_screen, 10, 10), BLACK);
 }
 
 TEST_F(DimFadeTest, FadeInPlaysNineFramesOfTwentyMillisecondsThenThePicture) {
-    EXPECT_TRUE(sdl_fade_in_if_dim(1));
+    EXPECT_TRUE(sdl_fade_in_if_dim(1, false));
     expect_frames({0, 31, 62, 93, 124, 155, 186, 217, 248});
     EXPECT_EQ(screen_pixels(), picture_);
 }
 
 TEST_F(DimFadeTest, WithDimOffNothingIsPlayed) {
-    sdl_fade_out_if_dim(0);
-    EXPECT_FALSE(sdl_fade_in_if_dim(0));
+    sdl_fade_out_if_dim(0, false);
+    EXPECT_FALSE(sdl_fade_in_if_dim(0, false));
+    EXPECT_TRUE(test_clock.pauses.empty());
+    EXPECT_EQ(screen_pixels(), picture_);
+}
+
+TEST_F(DimFadeTest, WhileQuittingNothingIsPlayedAndTheFadeInStillCountsAsDue) {
+    sdl_fade_out_if_dim(1, true);
+    EXPECT_TRUE(sdl_fade_in_if_dim(1, true));
     EXPECT_TRUE(test_clock.pauses.empty());
     EXPECT_EQ(screen_pixels(), picture_);
 }
 
 class WaitKeyTest : public SdlTest {
   protected:
-    void SetUp() override {
-        SdlTest::SetUp();
-        quit_requested = 0;
-    }
-
     static void push(Uint8 type) {
         SDL_Event event{};
         event.type = type;
@@ -192,30 +180,33 @@ TEST_F(WaitKeyTest, ReturnsOnAReleaseAndLeavesLaterEventsQueued) {
             push(ignored);
         push(release);
         push(SDL_KEYDOWN);
-        sdl_wait_key();
+        EXPECT_FALSE(sdl_wait_key());
         SDL_Event next;
         ASSERT_EQ(SDL_PollEvent(&next), 1);
         EXPECT_EQ(next.type, SDL_KEYDOWN);
         EXPECT_EQ(SDL_PollEvent(&next), 0);
     }
-    EXPECT_EQ(quit_requested, 0);
 }
 
 TEST_F(WaitKeyTest, WaitsOnTheClockUntilAReleaseArrives) {
     test_clock_feed({{100, motion_to(5, 5)}, {200, joy_select()}, {300, button_up(3, 5, 5)}});
-    sdl_wait_key();
+    EXPECT_FALSE(sdl_wait_key());
     EXPECT_EQ(test_clock.now, 300u);
     EXPECT_EQ(test_clock_pauses_of(10), 30);
     SDL_Event left;
     EXPECT_EQ(SDL_PollEvent(&left), 0);
-    EXPECT_EQ(quit_requested, 0);
 }
 
-TEST_F(WaitKeyTest, QuitEventEndsTheWaitAndRequestsQuit) {
+TEST_F(WaitKeyTest, AConfirmButtonEndsTheWaitOtherButtonsDoNot) {
+    test_clock_feed({{100, joy_select()}, {200, joy_button(0)}, {300, joy_button(14)}});
+    EXPECT_FALSE(sdl_wait_key());
+    EXPECT_EQ(test_clock.now, 300u);
+}
+
+TEST_F(WaitKeyTest, QuitEventEndsTheWaitAndSaysSo) {
     push(SDL_MOUSEMOTION);
     push(SDL_QUIT);
-    sdl_wait_key();
-    EXPECT_EQ(quit_requested, 1);
+    EXPECT_TRUE(sdl_wait_key());
 }
 
 } // namespace

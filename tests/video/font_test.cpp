@@ -3,6 +3,7 @@
 #include "gfx_dir.h"
 #include "video/screen.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -321,7 +322,7 @@ const BadTrailerCase BAD_TRAILERS[] = {
     {"CodesPast255", {1, 1, 2, 255}, "ERR: sfnt_load: bad glyph table in 'kolumo/gfx/bad\\.bmp'\n"},
     {"WiderThanTheStrip",
      {3, 1, 32},
-     "ERR: sfnt_load: bad glyph table in 'kolumo/gfx/bad\\.bmp'\n"},
+     "ERR: sfnt_load: picture 'kolumo/gfx/bad\\.bmp' is 2 x [0-9]+, smaller than 3 x 1\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadTrailerTest, ::testing::ValuesIn(BAD_TRAILERS),
@@ -331,6 +332,63 @@ TEST_F(FontTest, MissingFontFileEndsTheProgram) {
     EXPECT_EXIT(sfnt_load_fixed("f_white.bmp", SFNT_STRIP_FIRST, SFNT_STRIP_COUNT, 10),
                 ::testing::ExitedWithCode(1),
                 "ERR: ssur_load: file 'kolumo/gfx/f_white\\.bmp' not found");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FontTest, StripOfAnotherSizeThanItsGlyphsIsRefusedBeforeItIsRead) {
+    struct Case {
+        int w, h;
+        const char *message;
+    };
+    // 96 glyphs of 7 pixels: a strip of exactly 672 x 1 to 672 x 16.
+    const std::array<Case, 4> cases{{
+        {768, 13, "768 x 13, larger than 672 x 16"},
+        {672, 17, "672 x 17, larger than 672 x 16"},
+        {671, 13, "671 x 13, smaller than 672 x 1"},
+        {1, 13, "1 x 13, smaller than 672 x 1"},
+    }};
+    for (const Case &c : cases) {
+        SDL_Surface *strip = ssur_create(c.w, c.h, 0);
+        save_bmp(strip, "sized.bmp");
+        SDL_FreeSurface(strip);
+        EXPECT_EXIT(sfnt_load_fixed("sized.bmp", SFNT_STRIP_FIRST, SFNT_STRIP_COUNT, 7),
+                    ::testing::ExitedWithCode(1),
+                    std::string("^ERR: sfnt_load: picture 'kolumo/gfx/sized\\.bmp' is ") +
+                        c.message + "\n")
+            << c.w << " x " << c.h;
+    }
+    for (int h : {1, SFNT_MAX_HEIGHT}) {
+        SDL_Surface *strip = ssur_create(672, h, 0);
+        save_bmp(strip, "sized.bmp");
+        SDL_FreeSurface(strip);
+        BmpFont *font = sfnt_load_fixed("sized.bmp", SFNT_STRIP_FIRST, SFNT_STRIP_COUNT, 7);
+        EXPECT_EQ(font->height, h);
+        sfnt_free(font);
+    }
+}
+
+TEST_F(FontTest, ProportionalStripTallerThanAFontIsRefused) {
+    const std::vector<int> widths{2, 4};
+    SDL_Surface *strip = ssur_create(6, SFNT_MAX_HEIGHT + 1, 0);
+    save_bmp(strip, "tall.bmp");
+    SDL_FreeSurface(strip);
+    std::string bytes = read_file(gfx_path("tall.bmp"));
+    bytes += std::string{2, 4, 2, 32};
+    std::FILE *file = std::fopen(gfx_path("tall.bmp").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    EXPECT_EXIT(sfnt_load("tall.bmp"), ::testing::ExitedWithCode(1),
+                "^ERR: sfnt_load: picture 'kolumo/gfx/tall\\.bmp' is 6 x 17, larger than 6 x 16\n");
+}
+
+TEST_F(FontTest, MissingProportionalFontFileEndsTheProgramWithTheLoadersLine) {
+    EXPECT_EXIT(sfnt_load("absent.bmp"), ::testing::ExitedWithCode(1),
+                "^ERR: ssur_load: file 'kolumo/gfx/absent\\.bmp' not found or not enough "
+                "memory\n");
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -127,6 +129,81 @@ TEST_F(ScreenTest, SmallestPictureOfEachDepthLoads) {
     }
 }
 
+TEST_F(ScreenTest, PalettePictureIsDrawnInItsOwnColoursWhateverItsHeaderSize) {
+    // Entry 0 blue, entry 1 red, and every pixel shows entry 1; a palette read
+    // from the wrong place would give black.
+    const std::vector<std::uint8_t> palette{255, 0, 0, 0, 0, 0, 255, 0};
+    for (std::uint32_t info : {40u, 56u, 64u, 108u, 124u})
+        for (const auto &[bits, pixel] :
+             std::array<std::array<std::uint8_t, 2>, 3>{{{1, 0xFF}, {4, 0x11}, {8, 1}}}) {
+            ASSERT_TRUE((BmpBytes{.width = 3,
+                                  .height = 2,
+                                  .bits = bits,
+                                  .colours = 2,
+                                  .info_size = info,
+                                  .palette = palette,
+                                  .pixel = pixel}
+                             .write(gfx_path("palette.bmp"))));
+            SDL_Surface *loaded = ssur_load("palette.bmp", 0);
+            ASSERT_NE(loaded, nullptr) << info;
+            EXPECT_EQ(pixel_rgb(loaded, 0, 0), RED) << info << " bytes, " << int{bits} << " bits";
+            EXPECT_EQ(pixel_rgb(loaded, 2, 1), RED) << info << " bytes, " << int{bits} << " bits";
+            SDL_FreeSurface(loaded);
+        }
+}
+
+TEST_F(ScreenTest, OnlyARegularFileIsReadAsAPicture) {
+    ASSERT_TRUE((BmpBytes{}.write(gfx_path("dot.bmp"))));
+    ASSERT_EQ(symlink("dot.bmp", gfx_path("link.bmp").c_str()), 0);
+    SDL_Surface *linked = ssur_load("link.bmp", 0);
+    ASSERT_NE(linked, nullptr);
+    SDL_FreeSurface(linked);
+    ASSERT_EQ(mkfifo(gfx_path("fifo.bmp").c_str(), 0666), 0);
+    ASSERT_EQ(mkdir(gfx_path("folder.bmp").c_str(), 0700), 0);
+    ASSERT_EQ(symlink("/dev/zero", gfx_path("zero.bmp").c_str()), 0);
+    for (const char *name : {"fifo.bmp", "folder.bmp", "zero.bmp"})
+        // An open that blocked would meet the alarm and fail the case.
+        EXPECT_EXIT(
+            {
+                alarm(10);
+                ssur_load(name, 0);
+            },
+            ::testing::ExitedWithCode(1),
+            std::string("^ERR: ssur_load: file 'kolumo/gfx/") + name +
+                "' not found or not enough memory\n")
+            << name;
+}
+
+TEST_F(ScreenTest, PictureOutsideItsRolesSizesIsRefusedInTheRolesLine) {
+    struct Case {
+        BmpBytes bmp;
+        const char *message; // after "ERR: role: picture 'kolumo/gfx/sized.bmp' is "
+    };
+    constexpr SsurSizes sizes{6, 2, 8, 4};
+    const std::array<Case, 4> cases{{{{.width = 5, .height = 3}, "5 x 3, smaller than 6 x 2\n"},
+                                     {{.width = 6, .height = 1}, "6 x 1, smaller than 6 x 2\n"},
+                                     {{.width = 9, .height = 3}, "9 x 3, larger than 8 x 4\n"},
+                                     {{.width = 8, .height = -5}, "8 x 5, larger than 8 x 4\n"}}};
+    for (const Case &c : cases) {
+        ASSERT_TRUE(c.bmp.write(gfx_path("sized.bmp")));
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(ssur_load_sized("sized.bmp", SSUR_OPTIONAL, sizes, "role"), nullptr);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  std::string("ERR: role: picture 'kolumo/gfx/sized.bmp' is ") + c.message);
+    }
+    for (const BmpBytes &fits :
+         {BmpBytes{.width = 6, .height = 2}, BmpBytes{.width = 8, .height = 4}}) {
+        ASSERT_TRUE(fits.write(gfx_path("sized.bmp")));
+        SDL_Surface *loaded = ssur_load_sized("sized.bmp", 0, sizes, "role");
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->w, fits.width);
+        SDL_FreeSurface(loaded);
+    }
+    ASSERT_TRUE((BmpBytes{.width = 9}.write(gfx_path("sized.bmp"))));
+    EXPECT_EXIT(ssur_load_sized("sized.bmp", 0, sizes, "role"), ::testing::ExitedWithCode(1),
+                "^ERR: role: picture 'kolumo/gfx/sized\\.bmp' is 9 x 1, smaller than 6 x 2\n");
+}
+
 TEST_F(ScreenTest, PathIsFormedInTheDataDirectory) {
     char path[512];
     ASSERT_TRUE(ssur_path(path, sizeof path, "title.bmp"));
@@ -178,6 +255,24 @@ TEST_F(ScreenTest, RejectedModeIsReportedAndTriedAtDepth16) {
                 "^ERR: SDL_VideoModeOK says mode 100000x240x7 is invalid\\.\\.\\.\n"
                 "trying to emulate with 16 bits depth\n"
                 "ERR: sdl_setvideomode: .+");
+}
+
+TEST(SdlNoDisplay, IsATextModeDriverSdlChoseByItself) {
+    struct Case {
+        const char *chosen, *requested;
+        bool no_display;
+    };
+    const std::array<Case, 8> cases{{{"aalib", nullptr, true},
+                                     {"caca", nullptr, true},
+                                     {"aalib", "", true},
+                                     {"aalib", "aalib", false},
+                                     {"caca", "caca", false},
+                                     {"fbcon", nullptr, false},
+                                     {"x11", nullptr, false},
+                                     {"dummy", "dummy", false}}};
+    for (const Case &c : cases)
+        EXPECT_EQ(sdl_no_display(c.chosen, c.requested), c.no_display)
+            << c.chosen << " for " << (c.requested ? c.requested : "(unset)");
 }
 
 TEST(SdlInitTest, StartsSdlWithUnicodeAndNoScreen) {

@@ -1,0 +1,3 @@
+#include "common/controls.h"
+
+std::int32_t quit_requested = 0;

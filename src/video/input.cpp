@@ -1,0 +1,113 @@
+#include "video/input.h"
+
+#include "common/controls.h"
+
+#include <array>
+
+namespace {
+
+InputPlatform current_platform;
+
+struct ButtonCommand {
+    int button;
+    int command;
+};
+
+// The console's numbering: the d-pad's four directions, A, B, X and START
+// confirm, SELECT goes back.
+constexpr std::array<ButtonCommand, 9> CONSOLE_BUTTONS{{{0, INPUT_CMD_UP},
+                                                        {2, INPUT_CMD_LEFT},
+                                                        {4, INPUT_CMD_DOWN},
+                                                        {6, INPUT_CMD_RIGHT},
+                                                        {8, INPUT_CMD_CONFIRM},
+                                                        {12, INPUT_CMD_CONFIRM},
+                                                        {13, INPUT_CMD_CONFIRM},
+                                                        {14, INPUT_CMD_CONFIRM},
+                                                        {JOY_SELECT, INPUT_CMD_BACK}}};
+
+// SDL 2's game controllers: A and Start confirm, Back goes back, the d-pad moves.
+constexpr std::array<ButtonCommand, 7> CONTROLLER_BUTTONS{{{0, INPUT_CMD_CONFIRM},
+                                                           {6, INPUT_CMD_CONFIRM},
+                                                           {4, INPUT_CMD_BACK},
+                                                           {11, INPUT_CMD_UP},
+                                                           {12, INPUT_CMD_DOWN},
+                                                           {13, INPUT_CMD_LEFT},
+                                                           {14, INPUT_CMD_RIGHT}}};
+
+constexpr std::array<ButtonCommand, 6> KEYS{{{SDLK_UP, INPUT_CMD_UP},
+                                             {SDLK_DOWN, INPUT_CMD_DOWN},
+                                             {SDLK_LEFT, INPUT_CMD_LEFT},
+                                             {SDLK_RIGHT, INPUT_CMD_RIGHT},
+                                             {SDLK_RETURN, INPUT_CMD_CONFIRM},
+                                             {SDLK_SPACE, INPUT_CMD_CONFIRM}}};
+
+template <std::size_t N> int command_of(const std::array<ButtonCommand, N> &table, int button) {
+    for (const ButtonCommand &entry : table)
+        if (entry.button == button)
+            return entry.command;
+    return INPUT_CMD_NONE;
+}
+
+int pad_command(int pad, int button) {
+    return pad == INPUT_PAD_CONTROLLER ? command_of(CONTROLLER_BUTTONS, button)
+                                       : command_of(CONSOLE_BUTTONS, button);
+}
+
+bool made_up(const SDL_MouseMotionEvent &motion, const InputPlatform &platform) {
+    return platform.compat && motion.xrel == 0 && motion.yrel == 0 &&
+           motion.x == platform.window_w / 2 && motion.y == platform.window_h / 2;
+}
+
+} // namespace
+
+void input_use(InputPlatform platform) {
+    current_platform = platform;
+}
+
+InputPlatform input_platform() {
+    return current_platform;
+}
+
+InputControl input_of(const SDL_Event &event, InputPlatform platform) {
+    InputControl control;
+    switch (event.type) {
+    case SDL_MOUSEMOTION:
+        if (made_up(event.motion, platform))
+            break;
+        control.kind = INPUT_MOTION;
+        control.x = event.motion.x;
+        control.y = event.motion.y;
+        break;
+    case SDL_MOUSEBUTTONUP:
+        control.kind = INPUT_RELEASE;
+        control.x = event.button.x;
+        control.y = event.button.y;
+        control.button = event.button.button;
+        break;
+    case SDL_KEYUP:
+        control.kind = INPUT_KEY;
+        control.key = event.key.keysym.sym;
+        control.ch = static_cast<std::uint8_t>(event.key.keysym.unicode & 0xFF);
+        control.command = command_of(KEYS, control.key);
+        break;
+    case SDL_JOYBUTTONDOWN:
+        control.kind = INPUT_JOY;
+        control.button = event.jbutton.button;
+        control.command = pad_command(platform.pad, control.button);
+        break;
+    case SDL_QUIT:
+        control.kind = INPUT_QUIT;
+        break;
+    default:
+        break;
+    }
+    return control;
+}
+
+bool input_poll(InputControl *control) {
+    SDL_Event event;
+    if (!SDL_PollEvent(&event))
+        return false;
+    *control = input_of(event, current_platform);
+    return true;
+}

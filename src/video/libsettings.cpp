@@ -1,0 +1,90 @@
+#include "video/libsettings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+constexpr int COMPAT_FIRST_PATCH = 50;
+// A window takes at most SHARE_NUM / SHARE_DEN of the desktop each way.
+constexpr int SHARE_NUM = 3;
+constexpr int SHARE_DEN = 4;
+
+// Names lib_set put into the environment, for lib_unset_own.
+std::array<const char *, 2 * LIB_MAX_SETTINGS> own_names{};
+std::size_t own_count = 0;
+
+bool player_set(LibGetenv env, const char *name) {
+    const char *value = env(name);
+    return value && *value;
+}
+
+void add(LibSettings *settings, const char *name, const char *value) {
+    LibSetting &item = settings->items[settings->count++];
+    item.name = name;
+    std::snprintf(item.value.data(), item.value.size(), "%s", value);
+}
+
+} // namespace
+
+bool lib_is_compat(int major, int minor, int patch) {
+    return major == 1 && minor == 2 && patch >= COMPAT_FIRST_PATCH;
+}
+
+LibSettings lib_init_settings(LibGetenv env, bool compat) {
+    LibSettings settings;
+    if (!compat)
+        return settings;
+    if (!player_set(env, LIB_CONTROLLERS))
+        add(&settings, LIB_CONTROLLERS, "1");
+    if (!player_set(env, LIB_WINDOW_SCALING) && !player_set(env, LIB_SCALE_METHOD))
+        add(&settings, LIB_SCALE_METHOD, "nearest");
+    return settings;
+}
+
+LibSettings lib_window_settings(LibGetenv env, bool compat, int desktop_w, int desktop_h, int w,
+                                int h) {
+    LibSettings settings;
+    if (!compat || player_set(env, LIB_WINDOW_SCALING))
+        return settings;
+    char value[LIB_VALUE_SIZE];
+    std::snprintf(value, sizeof value, "%i", lib_window_scale(desktop_w, desktop_h, w, h));
+    add(&settings, LIB_WINDOW_SCALING, value);
+    return settings;
+}
+
+int lib_window_scale(int desktop_w, int desktop_h, int w, int h) {
+    if (desktop_w <= 0 || desktop_h <= 0 || w <= 0 || h <= 0)
+        return 1;
+    // In long arithmetic, so that no desktop size can overflow.
+    const long by_w = static_cast<long>(desktop_w) * SHARE_NUM / (static_cast<long>(w) * SHARE_DEN);
+    const long by_h = static_cast<long>(desktop_h) * SHARE_NUM / (static_cast<long>(h) * SHARE_DEN);
+    const long scale = by_w < by_h ? by_w : by_h;
+    return scale < 1 ? 1 : static_cast<int>(scale);
+}
+
+bool lib_uses_controllers(LibGetenv env, bool compat) {
+    if (!compat)
+        return false;
+    // The library's reading of a yes-or-no setting: "0" and "false" say no.
+    const char *value = env(LIB_CONTROLLERS);
+    if (!value || !*value)
+        return false;
+    return std::strcmp(value, "0") != 0 && strcasecmp(value, "false") != 0;
+}
+
+void lib_set(const LibSettings &settings) {
+    for (std::size_t i = 0; i < settings.count; ++i) {
+        const LibSetting &item = settings.items[i];
+        if (setenv(item.name, item.value.data(), 1) == 0 && own_count < own_names.size())
+            own_names[own_count++] = item.name;
+    }
+}
+
+void lib_unset_own() {
+    for (std::size_t i = 0; i < own_count; ++i)
+        unsetenv(own_names[i]);
+    own_count = 0;
+}

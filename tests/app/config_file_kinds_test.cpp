@@ -1,0 +1,384 @@
+// The settings file against every kind of file at its path and beside it,
+// each case run in a child process: as root where root is the danger (devices,
+// owners), as an unprivileged user where root would hide the fault (folders
+// and files it may not write). A child that blocks is ended by an alarm, and
+// the case fails.
+#include "app/config_file.h"
+
+#include "support/sdl_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <pwd.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Set in a child: the next renames fail as over a bind-mounted file.
+bool refuse_renames = false;
+
+} // namespace
+
+extern "C" int __real_rename(const char *from, const char *to);
+
+extern "C" int __wrap_rename(const char *from, const char *to) {
+    if (refuse_renames) {
+        errno = EBUSY;
+        return -1;
+    }
+    return __real_rename(from, to);
+}
+
+namespace {
+
+constexpr SettingsRecord OLD{0, 1, 0, 3, 4, 1};
+constexpr SettingsRecord NEW{1, 0, 1, 7, 3, 2};
+constexpr SettingsRecord DEFAULTS{1, 0, 1, 6, 2, 0};
+constexpr unsigned CHILD_SECONDS = 20; // far beyond any case; only a blocked one meets it
+
+std::string bytes_of(const SettingsRecord &s) {
+    std::uint8_t bytes[CFG_FILE_SIZE];
+    cfg_encode(s, bytes);
+    return std::string(reinterpret_cast<char *>(bytes), sizeof bytes);
+}
+
+void write_bytes(const std::string &path, const std::string &bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct stat status_of(const std::string &path) {
+    struct stat st {};
+    lstat(path.c_str(), &st);
+    return st;
+}
+
+struct User {
+    uid_t uid;
+    gid_t gid;
+};
+
+User unprivileged() {
+    const passwd *nobody = getpwnam("nobody");
+    return nobody ? User{nobody->pw_uid, nobody->pw_gid} : User{65534, 65534};
+}
+
+enum class Run { AS_ROOT, AS_USER };
+
+// Whether the save rewrote the file in place (the same inode) or replaced it
+// by a whole new one through a rename.
+enum class Place { EITHER, IN_PLACE, REPLACED };
+
+// What a case needs beyond its run.
+enum Need : unsigned { NOTHING = 0, ROOT = 1 };
+
+struct Case {
+    const char *what;
+    Run run;
+    unsigned needs;
+    // Makes the files in the home folder (as root when the test is root).
+    std::function<bool(const std::string &home)> make;
+    const char *load_warning; // part of the load's error stream; "" for none
+    bool loads_old;           // else the defaults
+    const char *save_error;   // part of the save's error stream; "" for none
+    Place place;              // where the saved bytes are written
+    // Checks the home folder after the save.
+    std::function<void(const std::string &home)> check;
+};
+
+std::string cfg(const std::string &home) {
+    return home + "/.kolumo.cfg";
+}
+
+bool make_old(const std::string &path, mode_t mode) {
+    write_bytes(path, bytes_of(OLD));
+    return chmod(path.c_str(), mode) == 0;
+}
+
+// Another user's file where the test is root; the test's own file otherwise.
+bool give(const std::string &path, const User &user) {
+    return geteuid() != 0 || lchown(path.c_str(), user.uid, user.gid) == 0;
+}
+
+void expect_only(const std::string &home, std::vector<std::string> names) {
+    std::vector<std::string> found;
+    for (const auto &entry : std::filesystem::directory_iterator(home))
+        found.push_back(entry.path().filename());
+    std::sort(found.begin(), found.end());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(found, names) << "no temporary left, nothing replaced";
+}
+
+void expect_saved(const std::string &path) {
+    EXPECT_EQ(read_file(path), bytes_of(NEW)) << path;
+}
+
+void expect_kept(const std::string &path) {
+    EXPECT_EQ(read_file(path), bytes_of(OLD)) << path;
+}
+
+const User NOBODY = unprivileged();
+
+std::vector<Case> cases() {
+    return {
+        {"a regular file", Run::AS_USER, NOTHING,
+         [](const std::string &h) { return make_old(cfg(h), 0640) && give(cfg(h), NOBODY); }, "",
+         true, "", Place::REPLACED,
+         [](const std::string &h) {
+             expect_saved(cfg(h));
+             EXPECT_EQ(status_of(cfg(h)).st_mode & 07777, 0640u);
+             expect_only(h, {".kolumo.cfg"});
+         }},
+        {"a link to a regular file", Run::AS_ROOT, NOTHING,
+         [](const std::string &h) {
+             return make_old(h + "/real.cfg", 0600) && symlink("real.cfg", cfg(h).c_str()) == 0;
+         },
+         "", true, "", Place::REPLACED,
+         [](const std::string &h) {
+             EXPECT_TRUE(S_ISLNK(status_of(cfg(h)).st_mode));
+             expect_saved(h + "/real.cfg");
+             expect_only(h, {".kolumo.cfg", "real.cfg"});
+         }},
+        {"a link to a device node", Run::AS_ROOT, ROOT,
+         [](const std::string &h) {
+             return mknod((h + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 &&
+                    symlink("null", cfg(h).c_str()) == 0;
+         },
+         "' is a character device; using defaults, the file is left as it is\n", false, "",
+         Place::EITHER,
+         [](const std::string &h) {
+             EXPECT_TRUE(S_ISCHR(status_of(h + "/null").st_mode));
+             EXPECT_TRUE(S_ISLNK(status_of(cfg(h)).st_mode));
+             expect_only(h, {".kolumo.cfg", "null"});
+         }},
+        {"a device node", Run::AS_ROOT, ROOT,
+         [](const std::string &h) {
+             return mknod(cfg(h).c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+         },
+         "' is a character device; using defaults, the file is left as it is\n", false, "",
+         Place::EITHER,
+         [](const std::string &h) {
+             EXPECT_TRUE(S_ISCHR(status_of(cfg(h)).st_mode));
+             expect_only(h, {".kolumo.cfg"});
+         }},
+        {"a FIFO", Run::AS_ROOT, NOTHING,
+         [](const std::string &h) { return mkfifo(cfg(h).c_str(), 0666) == 0; },
+         "' is a FIFO; using defaults, the file is left as it is\n", false, "", Place::EITHER,
+         [](const std::string &h) {
+             EXPECT_TRUE(S_ISFIFO(status_of(cfg(h)).st_mode));
+             expect_only(h, {".kolumo.cfg"});
+         }},
+        {"a folder", Run::AS_ROOT, NOTHING,
+         [](const std::string &h) { return mkdir(cfg(h).c_str(), 0777) == 0; },
+         "' is a directory; using defaults, the file is left as it is\n", false, "", Place::EITHER,
+         [](const std::string &h) {
+             EXPECT_TRUE(S_ISDIR(status_of(cfg(h)).st_mode));
+             expect_only(h, {".kolumo.cfg"});
+         }},
+        {"a writable file in a read-only folder", Run::AS_USER, NOTHING,
+         [](const std::string &h) {
+             return make_old(cfg(h), 0644) && give(cfg(h), NOBODY) && give(h, NOBODY) &&
+                    chmod(h.c_str(), 0555) == 0;
+         },
+         "", true, "", Place::IN_PLACE,
+         [](const std::string &h) {
+             expect_saved(cfg(h));
+             expect_only(h, {".kolumo.cfg"});
+         }},
+        {"a link into a read-only folder", Run::AS_USER, NOTHING,
+         [](const std::string &h) {
+             const std::string dots = h + "/dots";
+             return mkdir(dots.c_str(), 0755) == 0 && make_old(dots + "/k.cfg", 0666) &&
+                    chmod(dots.c_str(), 0555) == 0 && symlink("dots/k.cfg", cfg(h).c_str()) == 0;
+         },
+         "", true, "", Place::IN_PLACE,
+         [](const std::string &h) {
+             chmod((h + "/dots").c_str(), 0755);
+             expect_saved(h + "/dots/k.cfg");
+             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(h + "/dots"),
+                                     std::filesystem::directory_iterator{}),
+                       1);
+         }},
+        {"a file that may be written but not read", Run::AS_USER, NOTHING,
+         [](const std::string &h) { return make_old(cfg(h), 0200) && give(cfg(h), NOBODY); },
+         "' cannot be read: Permission denied; using defaults, the file is left as it is\n", false,
+         "", Place::EITHER,
+         [](const std::string &h) {
+             chmod(cfg(h).c_str(), 0600);
+             expect_kept(cfg(h));
+         }},
+        {"a file that cannot be written", Run::AS_USER, NOTHING,
+         [](const std::string &h) { return make_old(cfg(h), 0444); }, "", true,
+         "ERR: cfg_save: cannot write '", Place::EITHER,
+         [](const std::string &h) { expect_kept(cfg(h)); }},
+        {"a user's file saved by root", Run::AS_ROOT, ROOT,
+         [](const std::string &h) { return make_old(cfg(h), 0640) && give(cfg(h), NOBODY); }, "",
+         true, "", Place::REPLACED,
+         [](const std::string &h) {
+             expect_saved(cfg(h));
+             const struct stat st = status_of(cfg(h));
+             EXPECT_EQ(st.st_uid, NOBODY.uid);
+             EXPECT_EQ(st.st_gid, NOBODY.gid);
+             EXPECT_EQ(st.st_mode & 07777, 0640u);
+         }},
+        {"root's writable file saved by a user", Run::AS_USER, ROOT,
+         [](const std::string &h) { return make_old(cfg(h), 0666); }, "", true, "", Place::IN_PLACE,
+         [](const std::string &h) {
+             expect_saved(cfg(h));
+             EXPECT_EQ(status_of(cfg(h)).st_uid, 0u);
+             expect_only(h, {".kolumo.cfg"});
+         }},
+        {"a file with a second name", Run::AS_ROOT, NOTHING,
+         [](const std::string &h) {
+             return make_old(cfg(h), 0600) && link(cfg(h).c_str(), (h + "/other").c_str()) == 0;
+         },
+         "", true, "", Place::IN_PLACE,
+         [](const std::string &h) {
+             expect_saved(cfg(h));
+             expect_saved(h + "/other");
+         }},
+        {"a bind-mounted file, whose rename is refused", Run::AS_ROOT, NOTHING,
+         [](const std::string &h) {
+             refuse_renames = true;
+             return make_old(cfg(h), 0600);
+         },
+         "", true, "", Place::IN_PLACE,
+         [](const std::string &h) {
+             expect_saved(cfg(h));
+             expect_only(h, {".kolumo.cfg"});
+         }},
+        {"a folder at the temporary name", Run::AS_ROOT, NOTHING,
+         [](const std::string &h) {
+             const std::string temp = cfg(h) + ".new." + std::to_string(getpid());
+             return make_old(cfg(h), 0600) && mkdir(temp.c_str(), 0700) == 0;
+         },
+         "", true, "", Place::IN_PLACE, [](const std::string &h) { expect_saved(cfg(h)); }},
+        {"nothing yet", Run::AS_USER, NOTHING, [](const std::string &) { return true; }, "", false,
+         "", Place::EITHER,
+         [](const std::string &h) {
+             expect_saved(cfg(h));
+             expect_only(h, {".kolumo.cfg"});
+         }},
+    };
+}
+
+// The child's side: makes the files, drops to the user where the case says,
+// loads, saves NEW and leaves what it loaded in loaded_fd.
+[[noreturn]] void run_child(const Case &c, const std::string &home, int loaded_fd) {
+    alarm(CHILD_SECONDS);
+    if (!c.make(home))
+        _exit(3);
+    struct stat before {};
+    stat(cfg(home).c_str(), &before);
+    if (write(loaded_fd, &before.st_ino, sizeof before.st_ino) != sizeof before.st_ino)
+        _exit(5);
+    if (c.run == Run::AS_USER && geteuid() == 0 &&
+        (setgid(NOBODY.gid) != 0 || setuid(NOBODY.uid) != 0))
+        _exit(4);
+    cfg_set_home(home.c_str());
+    cfg_set_path("~/.kolumo.cfg");
+    Settings = {};
+    cfg_load();
+    std::fflush(stdout);
+    std::fputs("--save--\n", stderr);
+    const std::string loaded = bytes_of(Settings);
+    if (write(loaded_fd, loaded.data(), loaded.size()) != static_cast<ssize_t>(loaded.size()))
+        _exit(5);
+    Settings = NEW;
+    cfg_save();
+    std::fflush(stderr);
+    _exit(0);
+}
+
+class ConfigFileKinds : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(ConfigFileKinds, NeverLosesASettingNorAFile) {
+    const Case c = cases()[GetParam()];
+    const bool root = geteuid() == 0;
+    if ((c.needs & ROOT) && !root)
+        GTEST_SKIP() << c.what << ": needs root (mknod or chown), and this test is not root";
+    const std::string home = make_temp_dir(), out = make_temp_dir();
+    ASSERT_FALSE(home.empty() || out.empty());
+    ASSERT_EQ(chmod(home.c_str(), 0777), 0);
+    const std::string err_path = out + "/err", loaded_path = out + "/loaded";
+    const int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int loaded_fd = open(loaded_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(err_fd, 0);
+    ASSERT_GE(loaded_fd, 0);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(err_fd, STDERR_FILENO);
+        const int null_fd = open("/dev/null", O_WRONLY);
+        dup2(null_fd, STDOUT_FILENO);
+        run_child(c, home, loaded_fd);
+    }
+    close(err_fd);
+    close(loaded_fd);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_FALSE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) << c.what << ": blocked";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << c.what << ": the child ended with " << status;
+
+    const std::string err = read_file(err_path);
+    const std::size_t split = err.find("--save--\n");
+    ASSERT_NE(split, std::string::npos) << err;
+    const std::string load_err = err.substr(0, split), save_err = err.substr(split + 9);
+    const std::string file = cfg(home);
+    if (*c.load_warning) {
+        EXPECT_EQ(load_err, "cfg file '" + file + c.load_warning) << c.what;
+    } else {
+        EXPECT_EQ(load_err, "") << c.what;
+    }
+    if (*c.save_error) {
+        EXPECT_EQ(save_err.rfind(c.save_error, 0), 0u) << c.what << ": " << save_err;
+        EXPECT_NE(save_err.find(file), std::string::npos) << c.what << ": names the file";
+        EXPECT_EQ(std::count(save_err.begin(), save_err.end(), '\n'), 1) << save_err;
+    } else {
+        EXPECT_EQ(save_err, "") << c.what;
+    }
+    const std::string loaded = read_file(loaded_path);
+    ino_t before = 0;
+    ASSERT_EQ(loaded.size(), sizeof before + CFG_FILE_SIZE);
+    std::memcpy(&before, loaded.data(), sizeof before);
+    EXPECT_EQ(loaded.substr(sizeof before), bytes_of(c.loads_old ? OLD : DEFAULTS)) << c.what;
+    struct stat after {};
+    stat(file.c_str(), &after);
+    if (c.place != Place::EITHER) {
+        EXPECT_EQ(after.st_ino == before, c.place == Place::IN_PLACE) << c.what;
+    }
+    // Leaves the folder open again for the checks and the clean-up.
+    chmod(home.c_str(), 0777);
+    c.check(home);
+}
+
+std::string case_name(const ::testing::TestParamInfo<std::size_t> &info) {
+    std::string name;
+    for (const char *p = cases()[info.param].what; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, ConfigFileKinds,
+                         ::testing::Range<std::size_t>(0, cases().size()), case_name);
+
+} // namespace

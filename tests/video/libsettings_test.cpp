@@ -1,0 +1,139 @@
+#include "video/libsettings.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The environment of a case: at most two variables.
+struct FakeEnv {
+    const char *name[2];
+    const char *value[2];
+};
+const FakeEnv *fake = nullptr;
+
+const char *lookup(const char *name) {
+    for (int i = 0; i < 2; ++i)
+        if (fake->name[i] && std::strcmp(fake->name[i], name) == 0)
+            return fake->value[i];
+    return nullptr;
+}
+
+std::string listed(const LibSettings &settings) {
+    std::string text;
+    for (std::size_t i = 0; i < settings.count; ++i)
+        text += std::string(settings.items[i].name) + "=" + settings.items[i].value.data() + " ";
+    return text;
+}
+
+TEST(LibSettings, OnlyTheCompatibilityLibraryNumbersItselfFromFifty) {
+    EXPECT_FALSE(lib_is_compat(1, 2, 15));
+    EXPECT_FALSE(lib_is_compat(1, 2, 49));
+    EXPECT_TRUE(lib_is_compat(1, 2, 50));
+    EXPECT_TRUE(lib_is_compat(1, 2, 68));
+    EXPECT_FALSE(lib_is_compat(2, 0, 60));
+}
+
+TEST(LibSettings, TheLargestWholeScaleLeavingAQuarterOfTheDesktop) {
+    struct Case {
+        int desktop_w, desktop_h, scale;
+    };
+    const std::array<Case, 10> cases{{{1920, 1080, 3},
+                                      {640, 480, 1},
+                                      {800, 600, 1},
+                                      {1024, 768, 2},
+                                      {1280, 1024, 3},
+                                      {2560, 1440, 4},
+                                      {3840, 2160, 6},
+                                      {320, 240, 1},
+                                      {0, 0, 1},
+                                      {2147483647, 2147483647, 2147483647 / 4 * 3 / 320}}};
+    for (const Case &c : cases)
+        EXPECT_EQ(lib_window_scale(c.desktop_w, c.desktop_h, 320, 240), c.scale)
+            << c.desktop_w << " x " << c.desktop_h;
+}
+
+TEST(LibSettings, WhatIsSetLeavesThePlayersOwnSettingsAlone) {
+    struct Case {
+        const char *what;
+        FakeEnv env;
+        bool compat;
+        const char *at_init;
+        const char *for_window;
+        bool controllers;
+    };
+    const std::array<Case, 7> cases{{
+        {"classic library", {}, false, "", "", false},
+        {"nothing set",
+         {},
+         true,
+         "SDL12COMPAT_USE_GAME_CONTROLLERS=1 SDL12COMPAT_SCALE_METHOD=nearest ",
+         "SDL12COMPAT_WINDOW_SCALING=3 ",
+         true},
+        {"the player's scale",
+         {{"SDL12COMPAT_WINDOW_SCALING"}, {"1.5"}},
+         true,
+         "SDL12COMPAT_USE_GAME_CONTROLLERS=1 ",
+         "",
+         true},
+        {"the player's scaling method",
+         {{"SDL12COMPAT_SCALE_METHOD"}, {"linear"}},
+         true,
+         "SDL12COMPAT_USE_GAME_CONTROLLERS=1 ",
+         "SDL12COMPAT_WINDOW_SCALING=3 ",
+         true},
+        {"controllers off by the player",
+         {{"SDL12COMPAT_USE_GAME_CONTROLLERS"}, {"0"}},
+         true,
+         "SDL12COMPAT_SCALE_METHOD=nearest ",
+         "SDL12COMPAT_WINDOW_SCALING=3 ",
+         false},
+        {"controllers off in words",
+         {{"SDL12COMPAT_USE_GAME_CONTROLLERS"}, {"False"}},
+         true,
+         "SDL12COMPAT_SCALE_METHOD=nearest ",
+         "SDL12COMPAT_WINDOW_SCALING=3 ",
+         false},
+        {"an empty value counts as unset",
+         {{"SDL12COMPAT_WINDOW_SCALING"}, {""}},
+         true,
+         "SDL12COMPAT_USE_GAME_CONTROLLERS=1 SDL12COMPAT_SCALE_METHOD=nearest ",
+         "SDL12COMPAT_WINDOW_SCALING=3 ",
+         true},
+    }};
+    for (const Case &c : cases) {
+        fake = &c.env;
+        EXPECT_EQ(listed(lib_init_settings(lookup, c.compat)), c.at_init) << c.what;
+        EXPECT_EQ(listed(lib_window_settings(lookup, c.compat, 1920, 1080, 320, 240)), c.for_window)
+            << c.what;
+        // What the library then reads: the player's value, or the program's.
+        FakeEnv after = c.env;
+        const LibSettings init = lib_init_settings(lookup, c.compat);
+        if (init.count > 0 && std::strcmp(init.items[0].name, LIB_CONTROLLERS) == 0) {
+            after.name[1] = LIB_CONTROLLERS;
+            after.value[1] = "1";
+        }
+        fake = &after;
+        EXPECT_EQ(lib_uses_controllers(lookup, c.compat), c.controllers) << c.what;
+    }
+}
+
+TEST(LibSettings, WhatTheProgramSetIsTakenBackAndNothingElse) {
+    ASSERT_EQ(setenv("SDL12COMPAT_SCALE_METHOD", "linear", 1), 0);
+    unsetenv("SDL12COMPAT_USE_GAME_CONTROLLERS");
+    LibSettings settings;
+    settings.items[0] = {"SDL12COMPAT_USE_GAME_CONTROLLERS", {"1"}};
+    settings.count = 1;
+    lib_set(settings);
+    EXPECT_STREQ(std::getenv("SDL12COMPAT_USE_GAME_CONTROLLERS"), "1");
+    lib_unset_own();
+    EXPECT_EQ(std::getenv("SDL12COMPAT_USE_GAME_CONTROLLERS"), nullptr);
+    EXPECT_STREQ(std::getenv("SDL12COMPAT_SCALE_METHOD"), "linear");
+    unsetenv("SDL12COMPAT_SCALE_METHOD");
+}
+
+} // namespace
