@@ -1,5 +1,6 @@
 #include "video/libsettings.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

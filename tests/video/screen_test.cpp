@@ -257,19 +257,21 @@ TEST_F(ScreenTest, RejectedModeIsReportedAndTriedAtDepth16) {
                 "ERR: sdl_setvideomode: .+");
 }
 
-TEST(SdlNoDisplay, IsATextModeDriverSdlChoseByItself) {
+TEST(SdlNoDisplay, IsATextModeOrInvisibleDriverSdlChoseByItself) {
     struct Case {
         const char *chosen, *requested;
         bool no_display;
     };
-    const std::array<Case, 8> cases{{{"aalib", nullptr, true},
-                                     {"caca", nullptr, true},
-                                     {"aalib", "", true},
-                                     {"aalib", "aalib", false},
-                                     {"caca", "caca", false},
-                                     {"fbcon", nullptr, false},
-                                     {"x11", nullptr, false},
-                                     {"dummy", "dummy", false}}};
+    const std::array<Case, 10> cases{{{"aalib", nullptr, true},
+                                      {"caca", nullptr, true},
+                                      {"offscreen", nullptr, true},
+                                      {"offscreen", "offscreen", false},
+                                      {"aalib", "", true},
+                                      {"aalib", "aalib", false},
+                                      {"caca", "caca", false},
+                                      {"fbcon", nullptr, false},
+                                      {"x11", nullptr, false},
+                                      {"dummy", "dummy", false}}};
     for (const Case &c : cases)
         EXPECT_EQ(sdl_no_display(c.chosen, c.requested), c.no_display)
             << c.chosen << " for " << (c.requested ? c.requested : "(unset)");
