@@ -50,10 +50,14 @@ bool maps_file(const std::string &maps, const struct stat &file) {
 }
 
 // With KOLUMO_SDL_LIBRARY naming a library file, the tests are to run on that
-// SDL: the test program fails unless the file is mapped into it.
+// SDL: the test program fails unless the file is mapped into it. The tests
+// press the console's buttons, so under the compatibility library the pads
+// keep the console's numbering, not that of SDL 2's game controllers, which
+// the program asks for unless the player chose.
 class SdlLibraryCheck : public ::testing::Environment {
   public:
     void SetUp() override {
+        setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "0", 1);
         const char *expected = std::getenv("KOLUMO_SDL_LIBRARY");
         if (!expected || !*expected)
             return;
