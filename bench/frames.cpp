@@ -1,15 +1,15 @@
 // The frame benchmark: frames of the program's real loops (the menu loop and
 // the turn loop) and deals, on the dummy video driver with a clock that moves
-// only when the program pauses, each once with the reference drawing and once
+// only when the program pauses, each once with the full redraw and once
 // with the program's own. Besides the time it counts the pixels pushed to the
 // display and the heap allocations, per frame or per deal. Run from the
 // project root (the pictures are read from kolumo/gfx); scripts/bench runs it.
 
 #include "app/shell.h"
 #include "common/controls.h"
-#include "common/reference.h"
 #include "common/settings.h"
 #include "counters.h"
+#include "full_redraw.h"
 #include "game/board.h"
 #include "game/turn.h"
 #include "menu/display.h"
@@ -50,6 +50,7 @@ Uint32 bench_ticks() {
 
 void bench_delay(Uint32 ms) {
     now_ms += ms;
+    full_redraw_frame_end();
     if (ms != TIMER_FRAME_PAUSE_MS)
         return;
     if (--frames_left <= 0)
@@ -122,7 +123,7 @@ struct Counted {
 };
 
 void show_menu(bool reference) {
-    reference_drawing = reference;
+    full_redraw_use(reference);
     Settings.dim = 0;
     MM_Shw(0);
     before_frame = idle;
@@ -146,7 +147,7 @@ void menu_benchmark(benchmark::State &state, bool reference, void (*hook)()) {
 }
 
 void game_benchmark(benchmark::State &state, bool reference, void (*hook)()) {
-    reference_drawing = reference;
+    full_redraw_use(reference);
     Settings.dim = 0;
     Settings.reveal = REVEAL_OFF;
     game_deal(&game, GAME_COLS, GAME_ROWS);
@@ -156,8 +157,8 @@ void game_benchmark(benchmark::State &state, bool reference, void (*hook)()) {
     show_menu(reference);
 }
 
-void deal_benchmark(benchmark::State &state, bool reference, BoardSize size) {
-    reference_drawing = reference;
+void deal_benchmark(benchmark::State &state, bool reference, ShellBoardSize size) {
+    full_redraw_use(reference);
     Settings.dim = 0;
     Settings.reveal = REVEAL_OFF;
     const Counted counted;
@@ -186,7 +187,7 @@ void register_all() {
     register_both("game_turn_frame",
                   [](benchmark::State &s, bool r) { game_benchmark(s, r, turn_card); });
     for (std::size_t i = 0; i < board_sizes.size(); ++i) {
-        const BoardSize size = board_sizes[i];
+        const ShellBoardSize size = board_sizes[i];
         register_both("deal_" + std::to_string(size.cols) + "x" + std::to_string(size.rows),
                       [size](benchmark::State &s, bool r) { deal_benchmark(s, r, size); });
     }

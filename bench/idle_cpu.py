@@ -14,13 +14,16 @@ read kolumo/gfx below it)."""
 
 import argparse
 import os
-import select
 import signal
 import statistics
 import struct
 import subprocess
+import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
+from xvfb import start_xvfb  # noqa: E402  (the X server the end-to-end tests start too)
 
 TICKS_PER_SECOND = os.sysconf("SC_CLK_TCK")
 SETTLE_SECONDS = 2  # after the window appears, and after the deal
@@ -35,25 +38,6 @@ def cpu_seconds(pid, thread=None):
     with open(path) as file:
         fields = file.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / TICKS_PER_SECOND
-
-
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x16", "-nolisten", "tcp", "-noreset"],
-        pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-    os.close(write_end)
-    number = b""
-    deadline = time.monotonic() + TIMEOUT
-    while not number.endswith(b"\n"):
-        ready, _, _ = select.select([read_end], [], [], max(0, deadline - time.monotonic()))
-        chunk = os.read(read_end, 16) if ready else b""
-        if not chunk:
-            server.kill()
-            raise RuntimeError("Xvfb did not report its display")
-        number += chunk
-    os.close(read_end)
-    return server, ":" + number.decode().strip()
 
 
 def xdotool(display, *args):
@@ -75,7 +59,7 @@ def measure(program, server, seconds):
 
 def run(command, seconds, sdl_dir, scenes=("menu", "game")):
     """{"menu": (program %, main thread %, X server %), "game": (...)}."""
-    server, display = start_xvfb()
+    server, display = start_xvfb(640, 480, TIMEOUT)
     home = tempfile.mkdtemp(prefix="kolumo-idle-")
     with open(os.path.join(home, ".kolumo.cfg"), "wb") as file:
         file.write(SETTINGS)

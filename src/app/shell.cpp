@@ -48,8 +48,7 @@ void start_sdl() {
 }
 
 void play_game(Game *game) {
-    const BoardSize size = shell_board_size(Settings.board_size);
-    MM_Off(); // the menu fades out without its labels
+    const ShellBoardSize size = shell_board_size(Settings.board_size);
     sdl_fade_out_if_dim(Settings.dim, quit_requested);
     if (Settings.fullscreen)
         sdl_setvideomode(SCREEN_W, SCREEN_H, SDL_SCREEN_DEPTH, SDL_FULLSCREEN);
@@ -80,7 +79,7 @@ bool handle_control(Game *game, const InputControl &control) {
 
 } // namespace
 
-BoardSize shell_board_size(int setting) {
+ShellBoardSize shell_board_size(int setting) {
     // Only a damaged settings file brings another value; it is refused when
     // read, and this keeps the table safe all the same.
     if (setting < 0 || setting >= static_cast<int>(board_sizes.size()))

@@ -6,19 +6,21 @@
 
 #include <array>
 
-struct BoardSize {
+struct ShellBoardSize {
     int cols;
     int rows;
 };
 
-constexpr std::array<BoardSize, 5> board_sizes{{{4, 4}, {5, 4}, {6, 4}, {6, 5}, {8, 5}}};
+constexpr std::array<ShellBoardSize, 5> board_sizes{{{4, 4}, {5, 4}, {6, 4}, {6, 5}, {8, 5}}};
 
 // The board for a board_size setting; the default size for one out of range.
-BoardSize shell_board_size(int setting);
+ShellBoardSize shell_board_size(int setting);
 
 // Back to the windowed mode after a fullscreen game.
 void restore_windowed();
 
+// Loads the settings, starts SDL with the window, loads the game's pictures
+// and shows the title menu.
 void shell_start(Game *game);
 
 // Frames until Quit, a released Escape, SELECT or a quit event.

@@ -8,7 +8,6 @@
 #include "video/screen.h"
 
 #include <array>
-#include <cstdio>
 
 namespace {
 
@@ -23,7 +22,6 @@ constexpr int MENU_ABOVE_BOTTOM = 100;
 constexpr int LOGO_Y = 50;
 // The small print's anchor points, inset from the title's bottom corners.
 constexpr int SMALL_PRINT_MARGIN = 2;
-constexpr std::size_t SMALL_PRINT_SIZE = 64;
 
 constexpr const char *SMALL_PRINT_LEFT = "Kolumo memory game";
 constexpr const char *SMALL_PRINT_RIGHT = "Find all the pairs!";
@@ -31,22 +29,16 @@ constexpr const char *SMALL_PRINT_RIGHT = "Find all the pairs!";
 constexpr std::array<const char *, 5> CARDS_OPTIONS{"4x4", "5x4", "6x4", "6x5", "8x5"};
 constexpr std::array<const char *, 3> REVEAL_OPTIONS{"Off", "For 5 Seconds", "Until Key Pressed"};
 
-// sfnt_write may rewrite characters the font lacks, so it is given a copy.
-void write_copy(BmpFont *font, SDL_Surface *target, int x, int y, const char *text) {
-    char buffer[SMALL_PRINT_SIZE];
-    std::snprintf(buffer, sizeof buffer, "%s", text);
-    sfnt_write(font, target, x, y, buffer, SDL_ALPHA_OPAQUE);
-}
-
 // The small print becomes part of the background, so every menu shows it.
 void draw_small_print(SDL_Surface *title) {
     BmpFont *font =
         sfnt_load_fixed("stan_font.bmp", SFNT_STRIP_FIRST, SFNT_STRIP_COUNT, SFNT_SMALL_WIDTH);
     const int bottom = title->h - SMALL_PRINT_MARGIN;
     font->align = SFNT_LEFT | SFNT_BOTTOM;
-    write_copy(font, title, SMALL_PRINT_MARGIN, bottom, SMALL_PRINT_LEFT);
+    sfnt_write_copy(font, title, SMALL_PRINT_MARGIN, bottom, SMALL_PRINT_LEFT, SDL_ALPHA_OPAQUE);
     font->align = SFNT_RIGHT | SFNT_BOTTOM;
-    write_copy(font, title, title->w - SMALL_PRINT_MARGIN, bottom, SMALL_PRINT_RIGHT);
+    sfnt_write_copy(font, title, title->w - SMALL_PRINT_MARGIN, bottom, SMALL_PRINT_RIGHT,
+                    SDL_ALPHA_OPAQUE);
     sfnt_free(font);
 }
 

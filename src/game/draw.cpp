@@ -1,9 +1,7 @@
 #include "game/draw.h"
 
 #include "common/controls.h"
-#include "common/reference.h"
 #include "common/settings.h"
-#include "game/reference.h"
 #include "video/blit.h"
 #include "video/fade.h"
 #include "video/pixel.h"
@@ -33,16 +31,27 @@ constexpr int CURSOR_GAP = 1;       // pixels between the card and the cursor
 constexpr int CURSOR_THICKNESS = 4; // the cursor reaches 37 of the cell's 40 pixels
 constexpr Uint32 CURSOR_RGB = 0xFFE800;
 
+// The score panel's two corners at the screen's right edge, at its top and at
+// its bottom.
+constexpr int PANEL_W = 120;
+constexpr int PANEL_H = 25;
+
+// What the score panel's two corners show, so that a corner is drawn again
+// only when its texts change. A drawing over a corner marks it stale: the
+// board's backdrop, a cell that reaches into it, new pictures and font.
+struct PanelShown {
+    bool upper; // "Pairs left" shows pairs_left
+    bool lower; // "Time" and "Tries" show seconds and tries
+    std::int32_t pairs_left;
+    std::int32_t tries;
+    std::int32_t seconds;
+};
+
+PanelShown panel;
+
 // Copies an area of the backdrop to the same place on the screen.
 void restore(const Game *game, int x, int y, int w, int h) {
-    ssur_set_blit(game->back, x, y, w, h, sdl_screen, x, y);
-    ssur_blit();
-}
-
-// The w x h area at (sx, sy) of source onto the screen at (x, y).
-void blit_to_screen(SDL_Surface *source, int sx, int sy, int w, int h, int x, int y) {
-    ssur_set_blit(source, sx, sy, w, h, sdl_screen, x, y);
-    ssur_blit();
+    ssur_copy(game->back, x, y, w, h, sdl_screen, x, y);
 }
 
 // Whatever colour a card picture has in its top-left corner is transparent in
@@ -89,17 +98,11 @@ void load_images(Game *game) {
     }
 }
 
-void free_surface(SDL_Surface *&surface) {
-    if (surface)
-        SDL_FreeSurface(surface);
-    surface = nullptr;
-}
-
 void draw_face(const Game *game, int x, int y, int value) {
-    blit_to_screen(game->button, 0, 0, GAME_CARD, GAME_CARD, x, y);
+    ssur_copy(game->button, 0, 0, GAME_CARD, GAME_CARD, sdl_screen, x, y);
     SDL_Surface *picture = game->images[value];
-    blit_to_screen(picture, 0, 0, picture->w, picture->h, x + ((GAME_CARD - picture->w) >> 1),
-                   y + ((GAME_CARD - picture->h) >> 1));
+    ssur_copy(picture, 0, 0, picture->w, picture->h, sdl_screen,
+              x + ((GAME_CARD - picture->w) >> 1), y + ((GAME_CARD - picture->h) >> 1));
 }
 
 void fill_screen_rect(int x, int y, int w, int h, Uint32 rgb) {
@@ -125,39 +128,22 @@ void write_text(BmpFont *font, std::int32_t align, int x, int y, const char *for
 }
 
 // A corner whose area a drawing reaches is no longer what the panel drew.
-void mark_corners_under(Game *game, int x, int y, int w, int h) {
-    const int right = sdl_screen->w - GAME_PANEL_W;
+void mark_corners_under(int x, int y, int w, int h) {
+    const int right = sdl_screen->w - PANEL_W;
     if (x + w <= right)
         return;
-    if (y < GAME_PANEL_H)
-        game->panel.upper = false;
-    if (y + h > sdl_screen->h - GAME_PANEL_H)
-        game->panel.lower = false;
+    if (y < PANEL_H)
+        panel.upper = false;
+    if (y + h > sdl_screen->h - PANEL_H)
+        panel.lower = false;
 }
 
-void draw_upper_corner(Game *game) {
-    const int w = sdl_screen->w;
-    restore(game, w - GAME_PANEL_W, 0, GAME_PANEL_W, GAME_PANEL_H);
-    game_write_upper_texts(game);
-    sdl_add_rect(w - GAME_PANEL_W, 0, GAME_PANEL_W, GAME_PANEL_H);
-}
-
-void draw_lower_corner(Game *game) {
-    const int w = sdl_screen->w;
-    const int h = sdl_screen->h;
-    restore(game, w - GAME_PANEL_W, h - GAME_PANEL_H, GAME_PANEL_W, GAME_PANEL_H);
-    game_write_lower_texts(game);
-    sdl_add_rect(w - GAME_PANEL_W, h - GAME_PANEL_H, GAME_PANEL_W, GAME_PANEL_H);
-}
-
-} // namespace
-
-void game_write_upper_texts(Game *game) {
+void write_upper_texts(Game *game) {
     write_text(game->font, SFNT_RIGHT | SFNT_TOP, sdl_screen->w - PANEL_TEXT_INSET, PAIRS_TOP,
                "Pairs left: %i", game->pairs_left);
 }
 
-void game_write_lower_texts(Game *game) {
+void write_lower_texts(Game *game) {
     const int right = sdl_screen->w - PANEL_TEXT_INSET;
     const int h = sdl_screen->h;
     write_text(game->font, SFNT_RIGHT | SFNT_BOTTOM, right, h - TRIES_BOTTOM, "Tries: %i",
@@ -169,9 +155,31 @@ void game_write_lower_texts(Game *game) {
     sfnt_write(game->font, sdl_screen, right, h - TIME_BOTTOM, text, SDL_ALPHA_OPAQUE);
 }
 
-void game_score_stale(Game *game) {
-    game->panel.upper = false;
-    game->panel.lower = false;
+void draw_upper_corner(Game *game) {
+    const int w = sdl_screen->w;
+    restore(game, w - PANEL_W, 0, PANEL_W, PANEL_H);
+    write_upper_texts(game);
+    sdl_add_rect(w - PANEL_W, 0, PANEL_W, PANEL_H);
+}
+
+void draw_lower_corner(Game *game) {
+    const int w = sdl_screen->w;
+    const int h = sdl_screen->h;
+    restore(game, w - PANEL_W, h - PANEL_H, PANEL_W, PANEL_H);
+    write_lower_texts(game);
+    sdl_add_rect(w - PANEL_W, h - PANEL_H, PANEL_W, PANEL_H);
+}
+
+} // namespace
+
+void game_score_stale() {
+    panel.upper = false;
+    panel.lower = false;
+}
+
+void game_draw_backdrop(const Game *game) {
+    restore(game, 0, 0, sdl_screen->w, sdl_screen->h);
+    game_score_stale();
 }
 
 void game_load(Game *game) {
@@ -185,15 +193,16 @@ void game_load(Game *game) {
     load_images(game);
     game->font =
         sfnt_load_fixed("stan_font.bmp", SFNT_STRIP_FIRST, SFNT_STRIP_COUNT, SFNT_SMALL_WIDTH);
+    game_score_stale();
 }
 
 void game_free(Game *game) {
-    free_surface(game->back);
-    free_surface(game->button);
-    free_surface(game->shadow);
+    ssur_free(game->back);
+    ssur_free(game->button);
+    ssur_free(game->shadow);
     if (game->images) {
         for (int i = 0; i < game->image_count; ++i)
-            free_surface(game->images[i]);
+            ssur_free(game->images[i]);
         std::free(game->images);
         game->images = nullptr;
     }
@@ -208,7 +217,7 @@ void game_draw_card(Game *game, int col, int row, int face) {
     const int size = game->shadow_off + GAME_CARD;
     restore(game, x, y, size, size);
     sdl_add_rect(x, y, size, size);
-    mark_corners_under(game, x, y, size, size);
+    mark_corners_under(x, y, size, size);
     const std::int32_t value = game->cards[col + row * game->cols];
     if (value != CARD_REMOVED) {
         ssur_set_blit(game->shadow, 0, 0, GAME_CARD, GAME_CARD, sdl_screen, x + game->shadow_off,
@@ -217,7 +226,7 @@ void game_draw_card(Game *game, int col, int row, int face) {
         if (face == GAME_FACE_UP)
             draw_face(game, x, y, value);
         else
-            blit_to_screen(game->button, BACK_FRAME_X, 0, GAME_CARD, GAME_CARD, x, y);
+            ssur_copy(game->button, BACK_FRAME_X, 0, GAME_CARD, GAME_CARD, sdl_screen, x, y);
     }
     if (game->cursor_shown && col == game->cursor_col && row == game->cursor_row)
         draw_cursor(x, y);
@@ -231,8 +240,7 @@ void game_draw_cards(Game *game, int face) {
 }
 
 void game_draw_board(Game *game) {
-    blit_to_screen(game->back, 0, 0, sdl_screen->w, sdl_screen->h, 0, 0);
-    game_score_stale(game);
+    game_draw_backdrop(game);
     sdl_fade_in_if_dim(Settings.dim, quit_requested);
     sdl_update_rect(0, 0, 0, 0);
     game_draw_cards(game, GAME_FACE_DOWN);
@@ -246,12 +254,8 @@ void game_time_text(std::int32_t time_ms, char *buf, std::size_t size) {
 }
 
 void game_draw_score(Game *game) {
-#ifdef KOLUMO_REFERENCE
-    if (reference_drawing)
-        return game_draw_score_reference(game);
-#endif
     // The time text changes once a second: most frames leave both corners as they are.
-    GamePanelShown &shown = game->panel;
+    PanelShown &shown = panel;
     const std::int32_t seconds = game->time_ms / MS_PER_SECOND;
     if (!shown.upper || shown.pairs_left != game->pairs_left) {
         draw_upper_corner(game);

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+// Loads the backdrop, the card frame and back, the shadow, the card pictures
+// and the panel font; a missing or misfit picture ends the program.
 void game_load(Game *game);
 
 // Frees what game_load loaded; accepts a partly or wholly empty record.
@@ -30,21 +32,15 @@ void game_draw_board(Game *game);
 // Play time as minutes and two-digit seconds: "0:07", "1:23", "75:02".
 void game_time_text(std::int32_t time_ms, char *buf, std::size_t size);
 
-// The score panel's two corners at the screen's right edge, at its top and at
-// its bottom.
-constexpr int GAME_PANEL_W = 120;
-constexpr int GAME_PANEL_H = 25;
+// The board's backdrop over the whole screen, not queued; the score panel
+// with it, so that the next game_draw_score draws both corners.
+void game_draw_backdrop(const Game *game);
 
-// The texts of the panel's upper corner ("Pairs left:") and of its lower one
-// ("Tries:", "Time:"), written over what the screen shows there; neither
-// restores the corner nor queues it.
-void game_write_upper_texts(Game *game);
-void game_write_lower_texts(Game *game);
-
-// Redraws each corner of the score panel whose texts changed, or that a
-// drawing reached since (game_draw_card, game_score_stale), and queues it.
+// Redraws each corner of the score panel (120 x 25 pixels in the screen's two
+// right-hand corners) whose texts changed, or that a drawing reached since
+// (game_draw_card, game_draw_backdrop, game_load), and queues it. The drawing
+// keeps what the corners show itself.
 void game_draw_score(Game *game);
 
-// The screen was drawn over, both corners of the panel included: the next
-// game_draw_score draws them.
-void game_score_stale(Game *game);
+// Both corners count as drawn over: the next game_draw_score draws them.
+void game_score_stale();

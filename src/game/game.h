@@ -22,17 +22,6 @@ constexpr int GAME_MAX_CARDS = 40;
 constexpr int GAME_MAX_ROWS = 5;
 constexpr int GAME_IMAGE_COUNT = 20;
 
-// What the score panel's two corners show, so that a corner is drawn again
-// only when its texts change (draw.cpp). A drawing over a corner marks it
-// stale: the board's backdrop, a cell that reaches into it.
-struct GamePanelShown {
-    bool upper; // "Pairs left" shows pairs_left
-    bool lower; // "Time" and "Tries" show seconds and tries
-    std::int32_t pairs_left;
-    std::int32_t tries;
-    std::int32_t seconds;
-};
-
 struct Game {
     SDL_Surface *back;   // owned (game_free): backdrop, drawn without colour key
     SDL_Surface *button; // owned (game_free): face frame at x 0, card back at x 32
@@ -59,5 +48,4 @@ struct Game {
     std::int32_t pairs_left;
     std::int32_t time_ms;
     std::int32_t tries;
-    GamePanelShown panel;
 };

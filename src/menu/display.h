@@ -1,6 +1,8 @@
 // Puts the menu manager's state on the screen: the background with a fade
 // from black, and every frame the labels' highlights advanced and the labels
-// that look different drawn again, each change queued for sdl_refresh.
+// that look different drawn again, each change queued for sdl_refresh. The
+// display alone keeps what the screen shows of the labels (their pictures,
+// their looks, the menu taken off).
 #pragma once
 
 #include "menu/menu.h"
@@ -9,12 +11,23 @@
 void MM_Shw(int flag);
 
 // Marks the labels of menu to leave the screen: the next MM_Drw takes off
-// those it does not draw again as they are.
+// those it does not draw again as they are, and a fade before it takes them
+// all off first, so that a scene that leaves the menu fades out without them.
 void MM_Hid(Menu *menu);
 
-// Takes the labels that MM_Hid marked off the screen at once, for a scene
-// that leaves the menu from the screen as it is (a fade out takes it along).
-void MM_Off();
+// Forgets what the screen shows of the labels and frees their pictures
+// (MM_Ini and MM_Trm call it).
+void MM_Clr();
+
+// Another way of drawing the labels, to compare this one with or to measure
+// it against: while one is set, MM_Hid and MM_Drw hand their menu to it.
+struct MenuDrawing {
+    void (*hide)(Menu *menu);
+    void (*draw)(Menu *menu);
+};
+
+// Hands the labels to drawing from now on; null: the display's own way again.
+void MM_UseDrawing(const MenuDrawing *drawing);
 
 // The highlight level after ms milliseconds of fading at speed, capped at ME_LEVEL_NONE.
 float MM_FadeLevel(float level, float speed, int ms);
@@ -22,6 +35,7 @@ float MM_FadeLevel(float level, float speed, int ms);
 // The opacity at which a highlight of the given level is laid over the text.
 int MM_HighlightAlpha(float level);
 
+// Advances the highlight fade of every entry of menu but the current one by ms milliseconds.
 void MM_Upd(Menu *menu, int ms);
 // Formats, draws and queues the labels of menu that changed since they were
 // drawn, and takes off those of a menu that MM_Hid marked and this is not.

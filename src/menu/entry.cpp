@@ -155,10 +155,6 @@ MenuEntry *ME_CrtEdt(const char *name, char *buffer, std::int32_t capacity) {
 void ME_Del(void *entry) {
     auto *menu_entry = static_cast<MenuEntry *>(entry);
     dl_clear(&menu_entry->options);
-    if (menu_entry->view.text)
-        SDL_FreeSurface(menu_entry->view.text);
-    if (menu_entry->view.highlight)
-        SDL_FreeSurface(menu_entry->view.highlight);
     std::free(menu_entry);
 }
 
@@ -206,9 +202,7 @@ void ME_Fmt(MenuEntry *entry, const BmpFont *font) {
     format_label(entry);
     const std::int32_t w = sfnt_width(font, entry->label);
     const std::int32_t h = font->height;
-    // sfnt_write centres the glyphs one row higher than this rectangle, so
-    // their top row falls outside it. The menu fonts leave that row blank;
-    // ink there would stay on the screen when MM_Hid restores the rectangle.
+    // The glyphs' blank top row lies above this rectangle (SFNT_VCENTER).
     entry->rect = {entry->x - w / 2, entry->y - h / 2, w, h};
 }
 

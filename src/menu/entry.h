@@ -35,28 +35,6 @@ struct MenuRect {
     std::int32_t x, y, w, h;
 };
 
-// What the menu display keeps of an entry between frames, so that a label
-// that did not change is neither formatted, drawn nor shown again. Only the
-// display (display.cpp) reads and writes it.
-struct MenuLabelView {
-    // The label's pixels, made once per text, fonts, background and place:
-    SDL_Surface *text;      // owned (ME_Del): the background under the label with its text
-    SDL_Surface *highlight; // owned (ME_Del): the highlight text on the transparent key
-    char made_label[ME_LABEL_SIZE];
-    MenuRect made_rect; // the label's rectangle; the pictures cover its part on the screen
-    const BmpFont *made_font, *made_hfont;
-    const SDL_Surface *made_bkgnd;
-    // What label and rect were last formatted from:
-    bool formatted;
-    std::int32_t formatted_value; // the bound integer of a switch, range or key
-    std::int32_t formatted_x, formatted_y;
-    const BmpFont *formatted_font;
-    // What the screen shows: the pictures at made_rect in one look, on the
-    // screen painted by the display's show of that number (0: not shown).
-    unsigned shown_on;
-    int shown_look;
-};
-
 struct MenuEntry {
     char name[ME_NAME_SIZE];
     char label[ME_LABEL_SIZE]; // rebuilt by ME_Fmt whenever the value may have changed
@@ -72,7 +50,6 @@ struct MenuEntry {
     MenuRect rect;      // label area on the screen, set by ME_Fmt
     float level;        // highlight, from ME_LEVEL_FULL to ME_LEVEL_NONE
     void (*callback)(); // may be null
-    MenuLabelView view;
 };
 
 MenuEntry *ME_CrtLbl(const char *name);
@@ -80,9 +57,12 @@ MenuEntry *ME_CrtSub(const char *name, Menu *menu);
 MenuEntry *ME_CrtSwt(const char *name, std::int32_t *value, const char *option0,
                      const char *option1);
 MenuEntry *ME_CrtSwtN(const char *name, std::int32_t *value, const char *const *strings, int count);
+MenuEntry *ME_CrtAct(const char *name, std::int32_t action);
+
+// Range, key and edit entries: library code the game's menus do not use,
+// kept and tested for menus that need them.
 MenuEntry *ME_CrtRng(const char *name, std::int32_t *value, std::int32_t min, std::int32_t max,
                      std::int32_t step);
-MenuEntry *ME_CrtAct(const char *name, std::int32_t action);
 MenuEntry *ME_CrtKey(const char *name, std::int32_t *value);
 MenuEntry *ME_CrtEdt(const char *name, char *buffer, std::int32_t capacity);
 

@@ -1,6 +1,8 @@
 #include "menu/manager.h"
 
+#include "menu/display.h"
 #include "menu/entry.h"
+#include "video/screen.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -137,6 +139,7 @@ void MM_Ini(std::int32_t x, std::int32_t y, std::int32_t logo_y, SDL_Surface *bk
     dl_init(&menu_manager.menus, DL_AUTODELETE, M_Del);
     menu_manager.speed = MM_SPEED;
     menu_manager.cur_menu = nullptr;
+    MM_Clr(); // labels made with other fonts or on another background
 }
 
 void MM_Add(Menu *menu) {
@@ -230,14 +233,12 @@ std::int32_t MM_Evt(const InputControl *control) {
 }
 
 void MM_Trm() {
-    if (menu_manager.bkgnd)
-        SDL_FreeSurface(menu_manager.bkgnd);
-    if (menu_manager.logo)
-        SDL_FreeSurface(menu_manager.logo);
+    ssur_free(menu_manager.bkgnd);
+    ssur_free(menu_manager.logo);
     if (menu_manager.font)
         sfnt_free(menu_manager.font);
     if (menu_manager.hfont)
         sfnt_free(menu_manager.hfont);
     dl_clear(&menu_manager.menus);
-    menu_manager.hidden = nullptr;
+    MM_Clr();
 }

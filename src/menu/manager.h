@@ -29,11 +29,6 @@ struct MenuManager {
     DynList menus;                               // owned Menu records, destroyed through M_Del
     Menu *cur_menu;                              // the shown menu; null until the first MM_Add
     std::array<std::uint8_t, MM_KEY_COUNT> keys; // 1 where a key entry may capture the key
-    // The display's own (display.cpp): the menu MM_Hid took off the screen,
-    // until the next MM_Drw; and the number of the latest MM_Shw, so that a
-    // label drawn before it counts as gone.
-    const Menu *hidden;
-    unsigned shows;
 };
 
 extern MenuManager menu_manager;
@@ -43,14 +38,22 @@ inline MenuWalk<Menu> MM_Menus() {
     return MenuWalk<Menu>(menu_manager.menus);
 }
 
+// Sets the manager up, owning bkgnd, logo (may be null) and both fonts: the
+// labels centred on x, the menu column on y + 10, a logo centred at logo_y.
 void MM_Ini(std::int32_t x, std::int32_t y, std::int32_t logo_y, SDL_Surface *bkgnd,
             SDL_Surface *logo, BmpFont *font, BmpFont *hfont);
+
+// Registers menu, which the manager owns from now on; the first becomes the shown one.
 void MM_Add(Menu *menu);
 
 // The centre y of line i of n lines of height h, the block centred on column_y.
 std::int32_t MM_LineY(std::int32_t column_y, std::int32_t h, std::int32_t n, std::int32_t i);
 
+// Lays out every registered menu: each entry centred on the column, line by line.
 void MM_Adj();
+
+// Fills the table of keys that key entries may capture. Library code the game
+// does not use (its menus have no key entries); kept and tested.
 void MM_Keys();
 
 // Activates the current entry of the shown menu; returns an action id or 0.
@@ -59,4 +62,5 @@ std::int32_t MM_Act(bool forward);
 // Hands one control to the shown menu; returns an action id or 0.
 std::int32_t MM_Evt(const InputControl *control);
 
+// Frees the background, the logo, the fonts, every menu and the display's record.
 void MM_Trm();

@@ -38,3 +38,8 @@ void ssur_fill(Uint32 rgb) {
     const Uint8 blue = rgb & 0xFF;
     SDL_FillRect(dst_surf, &dst_rect, SDL_MapRGB(dst_surf->format, red, green, blue));
 }
+
+void ssur_copy(SDL_Surface *src, int sx, int sy, int w, int h, SDL_Surface *dst, int dx, int dy) {
+    ssur_set_blit(src, sx, sy, w, h, dst, dx, dy);
+    ssur_blit();
+}

@@ -16,6 +16,10 @@ extern SDL_Rect dst_rect;
 void ssur_set_blit(SDL_Surface *src, int sx, int sy, int w, int h, SDL_Surface *dst, int dx,
                    int dy);
 
+// Sets the four variables as ssur_set_blit does and runs ssur_blit: the w x h
+// area at (sx, sy) of src onto dst at (dx, dy).
+void ssur_copy(SDL_Surface *src, int sx, int sy, int w, int h, SDL_Surface *dst, int dx, int dy);
+
 // src_rect of src_surf onto dst_surf at dst_rect's position (colour key and
 // per-surface alpha of the source apply).
 void ssur_blit();

@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 
+void (*sdl_pending_drawing)() = nullptr;
+
 namespace {
 
 constexpr int MAX_LEVEL = 255;
@@ -37,8 +39,7 @@ void fill_screen_black() {
 SDL_Surface *take_snapshot() {
     SDL_Surface *snapshot = ssur_create(sdl_screen->w, sdl_screen->h, 0);
     SDL_SetColorKey(snapshot, 0, 0);
-    ssur_set_blit(sdl_screen, 0, 0, sdl_screen->w, sdl_screen->h, snapshot, 0, 0);
-    ssur_blit();
+    ssur_copy(sdl_screen, 0, 0, sdl_screen->w, sdl_screen->h, snapshot, 0, 0);
     return snapshot;
 }
 
@@ -55,20 +56,21 @@ void play_frame(SDL_Surface *snapshot, int level, int pause_ms) {
 }
 
 void play_fade(int steps, int pause_ms, int top, bool fade_in) {
+    if (sdl_pending_drawing)
+        sdl_pending_drawing();
     std::array<int, MAX_FRAMES> levels{};
     const int count = sdl_fade_levels(steps, top, fade_in, levels.data(), MAX_FRAMES);
     SDL_Surface *snapshot = take_snapshot();
     for (int i = 0; i < count; ++i)
         play_frame(snapshot, levels[i], pause_ms);
     if (fade_in) {
-        prepare_snapshot_blit(snapshot);
-        ssur_blit();
+        ssur_copy(snapshot, 0, 0, sdl_screen->w, sdl_screen->h, sdl_screen, 0, 0);
         show_whole_screen();
     } else if (top == MAX_LEVEL) {
         fill_screen_black();
         show_whole_screen();
     }
-    SDL_FreeSurface(snapshot);
+    ssur_free(snapshot);
 }
 
 } // namespace

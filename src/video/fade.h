@@ -19,6 +19,11 @@ bool sdl_wait_key();
 // levels into out and returns how many there are.
 int sdl_fade_levels(int steps, int top, bool fade_in, int *out, int max);
 
+// Drawing left for later, finished by every fade before it takes the screen as
+// it is (the menu display sets it while labels wait to be taken off); null
+// when nothing waits.
+extern void (*sdl_pending_drawing)();
+
 // Fades the screen's picture down to black (black frame last when top is 255).
 void sdl_fade_out(int steps, int pause_ms, int top);
 

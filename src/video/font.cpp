@@ -122,8 +122,7 @@ void set_blending(SDL_Surface *strip, int alpha) {
 }
 
 void blit_glyph(const BmpFont *font, SDL_Surface *target, int x0, int y0, int g) {
-    ssur_set_blit(font->surf, font->offsets[g], 0, font->widths[g], font->height, target, x0, y0);
-    ssur_blit();
+    ssur_copy(font->surf, font->offsets[g], 0, font->widths[g], font->height, target, x0, y0);
 }
 
 // Glyphs wholly outside the target are skipped, so that a far-off position never
@@ -180,9 +179,7 @@ void sfnt_origin(std::int32_t align, int x, int y, int w, int h, int *x0, int *y
         *x0 = x - w;
     else
         *x0 = x;
-    // Deliberately one pixel above the exact middle, not y - h / 2. The menu
-    // labels' rectangles start at y - h / 2 (ME_Fmt), so the menu fonts keep
-    // their top row blank.
+    // Deliberately one pixel above the exact middle (SFNT_VCENTER).
     if (align & SFNT_VCENTER)
         *y0 = y - h / 2 - 1;
     else if (align & SFNT_BOTTOM)
@@ -211,6 +208,12 @@ int sfnt_write(BmpFont *font, SDL_Surface *target, int x, int y, char *text, int
     return 0;
 }
 
+int sfnt_write_copy(BmpFont *font, SDL_Surface *target, int x, int y, const char *text, int alpha) {
+    char copy[SFNT_COPY_SIZE];
+    std::snprintf(copy, sizeof copy, "%s", text);
+    return sfnt_write(font, target, x, y, copy, alpha);
+}
+
 SDL_Rect sfnt_last_rect(const BmpFont *font) {
     return {static_cast<Sint16>(font->last_x), static_cast<Sint16>(font->last_y),
             static_cast<Uint16>(font->last_w), static_cast<Uint16>(font->last_h)};
@@ -219,7 +222,6 @@ SDL_Rect sfnt_last_rect(const BmpFont *font) {
 void sfnt_free(BmpFont *font) {
     if (!font)
         return;
-    if (font->surf)
-        SDL_FreeSurface(font->surf);
+    ssur_free(font->surf);
     delete font;
 }

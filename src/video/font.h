@@ -5,13 +5,18 @@
 
 #include <SDL/SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr std::int32_t SFNT_LEFT = 0x02;
 constexpr std::int32_t SFNT_HCENTER = 0x04; // wins over SFNT_RIGHT
 constexpr std::int32_t SFNT_RIGHT = 0x08;
 constexpr std::int32_t SFNT_TOP = 0x10;
-constexpr std::int32_t SFNT_VCENTER = 0x20; // wins over SFNT_BOTTOM
+// Vertical centring, which wins over SFNT_BOTTOM, puts the glyphs' top row one
+// pixel above the exact middle (y - h / 2 - 1): a text's rectangle of h rows
+// from y - h / 2 misses that row, so fonts centred this way keep it blank (the
+// menu fonts do), and restoring the rectangle erases all of the text.
+constexpr std::int32_t SFNT_VCENTER = 0x20;
 constexpr std::int32_t SFNT_BOTTOM = 0x40;
 
 // One table entry per 8-bit character code.
@@ -50,8 +55,11 @@ BmpFont *sfnt_load_fixed(const char *name, int first, int count, int width);
 
 // Loads a proportional strip whose glyph widths trail the BMP data; the strip
 // is exactly as wide as they add up to, and at most SFNT_MAX_HEIGHT high.
+// Library code the game does not use (its fonts are fixed strips); kept and
+// tested.
 BmpFont *sfnt_load(const char *name);
 
+// Width in pixels of text in font; characters the font lacks count as spaces.
 int sfnt_width(const BmpFont *font, const char *text);
 
 // Where a text of w x h starts for the given alignment at (x, y).
@@ -61,6 +69,12 @@ void sfnt_origin(std::int32_t align, int x, int y, int w, int h, int *x0, int *y
 // replaced by spaces in text itself. alpha is an opacity (SDL_ALPHA_OPAQUE and
 // SFNT_NO_BLEND both draw opaque). Returns 0.
 int sfnt_write(BmpFont *font, SDL_Surface *target, int x, int y, char *text, int alpha);
+
+// The longest text sfnt_write_copy writes whole, with its terminator.
+constexpr std::size_t SFNT_COPY_SIZE = 256;
+
+// sfnt_write on a copy of text, for a text that must stay as it is.
+int sfnt_write_copy(BmpFont *font, SDL_Surface *target, int x, int y, const char *text, int alpha);
 
 SDL_Rect sfnt_last_rect(const BmpFont *font);
 

@@ -199,3 +199,9 @@ std::FILE *ssur_open(const char *name) {
         close(fd);
     return file;
 }
+
+void ssur_free(SDL_Surface *&surface) {
+    if (surface)
+        SDL_FreeSurface(surface);
+    surface = nullptr;
+}

@@ -73,3 +73,6 @@ bool ssur_path(char *buf, std::size_t size, const char *name);
 // long, or it is not a regular file (never opened then: a FIFO would block),
 // or it cannot be opened. The caller closes it.
 std::FILE *ssur_open(const char *name);
+
+// Frees a surface of the program's, if there is one, and clears the pointer.
+void ssur_free(SDL_Surface *&surface);

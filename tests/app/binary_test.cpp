@@ -6,11 +6,17 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,20 +31,66 @@ struct RunResult {
 
 constexpr const char *DUMMY_VIDEO = "SDL_VIDEODRIVER=dummy";
 
-// Runs the binary (in a cross build under its emulator) in dir with HOME=dir on
-// the dummy driver, or with the environment that video gives. With
-// stop_after_ms it is interrupted then, which SDL turns into a quit event.
-RunResult run_kolumo(const std::string &dir, int stop_after_ms,
-                     const std::string &video = DUMMY_VIDEO) {
-    const std::string limit =
-        stop_after_ms > 0 ? "--preserve-status -s INT " + std::to_string(stop_after_ms / 1000.0)
-                          : std::string("-s KILL 30");
-    const std::string command = "cd '" + dir + "' && HOME='" + dir + "' " + video + " timeout " +
-                                limit +
-                                " " KOLUMO_EMULATOR "'" KOLUMO_BINARY "' >out.txt 2>err.txt";
-    const int raw = std::system(command.c_str());
+// The shell command that runs the binary (in a cross build under its
+// emulator) through runner in dir with HOME=dir on the dummy driver, or with
+// the environment that video gives, its output in files.
+std::string kolumo_command(const std::string &dir, const std::string &runner,
+                           const std::string &video = DUMMY_VIDEO) {
+    return "cd '" + dir + "' && HOME='" + dir + "' " + video + " " + runner +
+           " " KOLUMO_EMULATOR "'" KOLUMO_BINARY "' >out.txt 2>err.txt";
+}
+
+RunResult result_of(int raw, const std::string &dir) {
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(dir + "/out.txt"),
             read_file(dir + "/err.txt")};
+}
+
+// Runs the program to its end (killed after 30 s should it hang).
+RunResult run_kolumo(const std::string &dir, const std::string &video = DUMMY_VIDEO) {
+    return result_of(std::system(kolumo_command(dir, "timeout -s KILL 30", video).c_str()), dir);
+}
+
+// The bytes a process has read from files and pipes so far.
+std::uint64_t bytes_read(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
+// All the pictures' bytes: the program reads them after SDL has started.
+std::uint64_t picture_bytes() {
+    std::uint64_t total = 0;
+    for (const auto &file : std::filesystem::directory_iterator(KOLUMO_SOURCE_DIR "/kolumo/gfx"))
+        if (file.path().extension() == ".bmp")
+            total += file.file_size();
+    return total;
+}
+
+// Starts the program, waits until it has read every picture (SDL has started
+// then, and turns an interrupt into a quit event), interrupts it and waits for
+// its end.
+RunResult run_kolumo_interrupted(const std::string &dir) {
+    const std::string command = kolumo_command(dir, "exec");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    const std::uint64_t pictures = picture_bytes();
+    int raw = 0;
+    // A program that ends by itself, or never gets there, ends the wait too.
+    for (int polls = 0; polls < 3000 && bytes_read(pid) < pictures; ++polls) {
+        if (waitpid(pid, &raw, WNOHANG) == pid)
+            return result_of(raw, dir);
+        usleep(10000);
+    }
+    kill(pid, SIGINT);
+    waitpid(pid, &raw, 0);
+    return result_of(raw, dir);
 }
 
 // A working directory with the game's pictures, less the one named by missing.
@@ -53,7 +105,7 @@ void copy_pictures(const std::string &dir, const std::string &missing) {
 
 // The program in dir ends with status 1 and the loader's message for picture.
 void expect_load_failure(const std::string &dir, const char *picture) {
-    const RunResult run = run_kolumo(dir, 0);
+    const RunResult run = run_kolumo(dir);
     EXPECT_EQ(run.status, 1) << picture;
     EXPECT_NE(run.err.find(std::string("ERR: ssur_load: file 'kolumo/gfx/") + picture +
                            "' not found or not enough memory\n"),
@@ -74,7 +126,7 @@ TEST(Binary, MissingPictureEndsWithStatusOneNamingItsPath) {
 TEST(Binary, FirstRunInterruptedSavesTheDefaultsAndEndsWithStatusZero) {
     const std::string dir = make_temp_dir();
     copy_pictures(dir, "");
-    const RunResult run = run_kolumo(dir, 1500);
+    const RunResult run = run_kolumo_interrupted(dir);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "loading configuration...\ncfg file '" + dir +
                            "/.kolumo.cfg' not found; using defaults\n");
@@ -98,7 +150,7 @@ TEST(Binary, PictureTooLargeForItsPlaceEndsWithStatusOneNamingItsSize) {
     const std::string dir = make_temp_dir();
     copy_pictures(dir, "");
     ASSERT_TRUE((BmpBytes{.width = 33, .height = 33}.write(dir + "/kolumo/gfx/12.bmp")));
-    const RunResult run = run_kolumo(dir, 0);
+    const RunResult run = run_kolumo(dir);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("ERR: game_load: picture 'kolumo/gfx/12.bmp' is 33 x 33, larger than "
                            "32 x 32\n"),
@@ -111,7 +163,7 @@ TEST(Binary, FifosAtTheSettingsPathAndAmongThePicturesNeverBlockTheStart) {
     copy_pictures(dir, "back.bmp");
     ASSERT_EQ(mkfifo((dir + "/.kolumo.cfg").c_str(), 0666), 0);
     ASSERT_EQ(mkfifo((dir + "/kolumo/gfx/back.bmp").c_str(), 0666), 0);
-    const RunResult run = run_kolumo(dir, 0); // killed after a while only if it blocks
+    const RunResult run = run_kolumo(dir); // killed after a while only if it blocks
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "cfg file '" + dir +
                            "/.kolumo.cfg' is a FIFO; using defaults, the file is left as it is\n"
@@ -128,8 +180,7 @@ TEST(Binary, WithoutADisplayEndsWithStatusOneInsteadOfDrawingIntoTheTerminal) {
     // Whichever driver SDL falls back to (SDL 1.2 to a text-mode one, SDL 2
     // to one that shows nothing), the start ends at once with one line of its
     // own, the last; SDL 2's Wayland client may have said a line before it.
-    const RunResult run =
-        run_kolumo(dir, 0, "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY");
+    const RunResult run = run_kolumo(dir, "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY");
     EXPECT_EQ(run.status, 1) << run.err;
     const std::size_t own = run.err.find("ERR: ");
     ASSERT_NE(own, std::string::npos) << run.err;

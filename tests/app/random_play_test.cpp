@@ -160,12 +160,7 @@ void write_settings(Rng &rng, const std::string &path) {
         return;
     const SettingsRecord s{uniform(rng, 0, 1),   uniform(rng, 0, 1), uniform(rng, 0, 1),
                            uniform(rng, 0, 100), uniform(rng, 0, 4), uniform(rng, 0, 2)};
-    std::uint8_t bytes[CFG_FILE_SIZE];
-    cfg_encode(s, bytes);
-    FILE *file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    ASSERT_EQ(std::fwrite(bytes, 1, sizeof bytes, file), sizeof bytes);
-    std::fclose(file);
+    write_settings_file(path, s);
 }
 
 bool queue_empty() {

@@ -33,14 +33,7 @@ class ShellRun : public ProgramTest {
         test_clock_install();
     }
 
-    void write_settings(const SettingsRecord &s) {
-        std::uint8_t bytes[CFG_FILE_SIZE];
-        cfg_encode(s, bytes);
-        FILE *file = std::fopen((home + "/.kolumo.cfg").c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fwrite(bytes, 1, sizeof bytes, file);
-        std::fclose(file);
-    }
+    void write_settings(const SettingsRecord &s) { write_settings_file(home + "/.kolumo.cfg", s); }
 
     void start() {
         testing::internal::CaptureStdout();
@@ -155,6 +148,28 @@ TEST_F(ShellRun, QuitDuringAGameShutsDownInOrderWithSettingsSaved) {
     EXPECT_EQ(game.cols, 4);
     stop();
     EXPECT_EQ(saved(), (std::array<std::int32_t, 6>{0, 1, 1, 6, 0, 0}));
+}
+
+// The game alone is played full screen; the menu is shown in a window again.
+TEST_F(ShellRun, FullscreenOnPlaysTheGameFullScreenAndTheMenuInAWindow) {
+    for (const std::int32_t fullscreen : {0, 1}) {
+        write_settings({0, fullscreen, 1, 6, 0, 0});
+        quit_requested = 0;
+        start();
+        int game_screen = -1; // at the first pause of the game: 1 full screen, 0 a window
+        test_clock.on_pause = [&] {
+            if (game.cards && game_screen < 0)
+                game_screen = (SDL_GetVideoSurface()->flags & SDL_FULLSCREEN) != 0;
+        };
+        play({key_up(SDLK_RETURN), joy_select(), key_up(SDLK_ESCAPE)});
+        test_clock.on_pause = nullptr;
+        EXPECT_EQ(game.cols, 4);
+        EXPECT_EQ(game_screen, fullscreen) << fullscreen;
+        EXPECT_FALSE(SDL_GetVideoSurface()->flags & SDL_FULLSCREEN) << fullscreen;
+        stop();
+        std::free(game.cards);
+        game = Game{};
+    }
 }
 
 TEST_F(ShellRun, WithDimOnEveryChangeOfSceneFadesInNineFramesOfTwentyMilliseconds) {

@@ -1,15 +1,18 @@
-// The title picture: the menus' background, and the menu column is placed by
-// its size, so it is the screen's size or nothing.
+// The title screen as title_build makes it: the title picture is the menus'
+// background, and the menu column is placed by its size, so it is the
+// screen's size or nothing; the menu fonts, and the small print written into
+// the background.
 #include "app/title.h"
 
 #include "menu/manager.h"
+#include "support/sdl_support.h"
+#include "video/font.h"
 #include "video/gfx_dir.h"
 #include "video/screen.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -18,10 +21,7 @@ class TitleTest : public GfxDirTest {
   protected:
     void SetUp() override {
         GfxDirTest::SetUp();
-        std::error_code error;
-        std::filesystem::copy(std::string(KOLUMO_SOURCE_DIR) + "/kolumo/gfx", gfx_path(""),
-                              std::filesystem::copy_options::recursive, error);
-        ASSERT_FALSE(error) << error.message();
+        copy_game_pictures();
     }
 
     void replace_title(int w, int h) {
@@ -59,3 +59,54 @@ TEST_F(TitleTest, TitleOfTheScreensSizeIsTheMenusBackground) {
 }
 
 } // namespace
+
+namespace {
+
+class TitleLookTest : public SdlTest {
+  protected:
+    void SetUp() override {
+        SdlTest::SetUp();
+        menu_manager = MenuManager{};
+        title_build();
+        plain = ssur_load("title.bmp", 0);
+    }
+
+    void TearDown() override {
+        SDL_FreeSurface(plain);
+        MM_Trm();
+        SdlTest::TearDown();
+    }
+
+    // Pixels of the bottom rows between x0 and x1 that the small print changed.
+    int small_print_pixels(int x0, int x1) const {
+        int changed = 0;
+        for (int y = plain->h - 20; y < plain->h; ++y)
+            for (int x = x0; x < x1; ++x)
+                changed += pixel_value(menu_manager.bkgnd, x, y) != pixel_value(plain, x, y);
+        return changed;
+    }
+
+    SDL_Surface *plain = nullptr; // the title picture as loaded
+};
+
+} // namespace
+
+// At 7 pixels a glyph the longest label, 44 characters, is 308 pixels wide
+// and fits the 320-pixel screen; at the strip's own 10 it would not.
+TEST_F(TitleLookTest, MenuFontsAreSevenPixelsWideSoTheLongestLabelFits) {
+    const char *longest = "Reveal Cards At Beginning: Until Key Pressed";
+    for (const BmpFont *font : {menu_manager.font, menu_manager.hfont}) {
+        EXPECT_EQ(sfnt_width(font, "W"), 7);
+        EXPECT_EQ(sfnt_width(font, longest), 308);
+    }
+}
+
+// One text stands in the bottom left corner, the other ends at the bottom
+// right one, each two pixels in.
+TEST_F(TitleLookTest, SmallPrintStandsInBothBottomCornersOfTheBackground) {
+    const int w = plain->w;
+    EXPECT_GT(small_print_pixels(2, w / 2), 0);
+    EXPECT_EQ(small_print_pixels(0, 2), 0);
+    EXPECT_GT(small_print_pixels(w - 20, w - 2), 0);
+    EXPECT_EQ(small_print_pixels(w - 2, w), 0);
+}

@@ -16,14 +16,17 @@ Environment:
 
 import ctypes
 import os
-import select
 import shutil
 import signal
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from xvfb import start_xvfb  # noqa: E402  (the X server the idle-load benchmark starts too)
 
 SOURCE_DIR = os.environ.get(
     "KOLUMO_SOURCE_DIR", os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -228,27 +231,7 @@ class XServer:
 
     def __init__(self, size=(X_SCREEN_W, X_SCREEN_H)):
         self.size = size
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx16" % size, "-nolisten", "tcp", "-noreset"],
-            pass_fds=[write_end],
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL,
-            start_new_session=True,
-        )
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + COMMAND_TIMEOUT
-        while not number.endswith(b"\n"):
-            ready, _, _ = select.select([read_end], [], [], max(0, deadline - time.monotonic()))
-            chunk = os.read(read_end, 16) if ready else b""
-            if not chunk:
-                os.close(read_end)
-                self.stop()
-                raise RuntimeError("Xvfb did not report its display")
-            number += chunk
-        os.close(read_end)
-        self.display = ":" + number.decode().strip()
+        self.process, self.display = start_xvfb(size[0], size[1], COMMAND_TIMEOUT)
         # The number can come before the server takes clients: wait for one to get in.
         wait_for(self.accepts_clients, COMMAND_TIMEOUT, what="Xvfb on " + self.display)
 

@@ -1,5 +1,6 @@
 #include "game/board.h"
 
+#include "board_record.h"
 #include "common/settings.h"
 #include "game_fixture.h"
 #include "support/events.h"
@@ -18,17 +19,6 @@ struct Size {
 };
 
 constexpr std::array<Size, 5> PLAYED_SIZES = {{{4, 4}, {5, 4}, {6, 4}, {6, 5}, {8, 5}}};
-
-// A record with only a card table, as the shuffle and the twin test see it.
-struct Board {
-    Game game{};
-    std::vector<std::int32_t> cards;
-    Board(int cols, int rows) : cards(cols * rows, 0) {
-        game.cols = cols;
-        game.rows = rows;
-        game.cards = cards.data();
-    }
-};
 
 // Each value from 0 to pairs - 1 twice, nothing else, and no twins side by side.
 void expect_sound_deal(const Game &game) {

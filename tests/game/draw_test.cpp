@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 TEST(GameTimeText, ShowsMinutesAndTwoDigitSeconds) {
@@ -33,13 +33,24 @@ TEST(GameTimeText, ShowsMinutesAndTwoDigitSeconds) {
     }
 }
 
-TEST(GameFree, AcceptsAnEmptyRecord) {
-    Game game{};
-    game_free(&game);
-    EXPECT_EQ(game.images, nullptr);
-}
-
 using GameDrawTest = GameTest;
+
+// A record left partly loaded is freed and cleared; freed again, the empty
+// record is accepted and stays empty.
+TEST_F(GameDrawTest, FreeClearsAPartlyLoadedRecordAndAcceptsAnEmptyOne) {
+    SDL_FreeSurface(game.button);
+    game.button = nullptr;
+    sfnt_free(game.font);
+    game.font = nullptr;
+    for (int round = 0; round < 2; ++round) {
+        game_free(&game);
+        EXPECT_EQ(game.back, nullptr) << round;
+        EXPECT_EQ(game.button, nullptr) << round;
+        EXPECT_EQ(game.shadow, nullptr) << round;
+        EXPECT_EQ(game.images, nullptr) << round;
+        EXPECT_EQ(game.font, nullptr) << round;
+    }
+}
 
 TEST_F(GameDrawTest, LoadsEveryPictureWithItsColourKey) {
     EXPECT_EQ(game.shadow_off, 8);
@@ -197,6 +208,24 @@ TEST_F(GameDrawTest, ScorePanelQueuesOnlyTheCornersWhoseTextsChanged) {
     }
 }
 
+// A new deal's backdrop covers the panel: both corners are drawn again, even
+// with the same texts and on a board whose cards stay clear of them.
+TEST_F(GameDrawTest, ANewDealHasBothCornersDrawnAgain) {
+    for (const auto &[cols, rows] : {std::pair{4, 4}, std::pair{5, 4}, std::pair{6, 4}}) {
+        ASSERT_EQ(game_deal(&game, cols, rows), 1);
+        game_draw_score(&game);
+        ASSERT_EQ(game_deal(&game, cols, rows), 1);
+        sdl_rect_count = 0;
+        game_draw_score(&game);
+        ASSERT_EQ(sdl_rect_count, 2) << cols << " x " << rows;
+        int text_pixels = 0; // "Pairs left" in the upper corner
+        for (int y = 0; y < 25; ++y)
+            for (int x = 200; x < 320; ++x)
+                text_pixels += pixel_value(sdl_screen, x, y) != pixel_value(game.back, x, y);
+        EXPECT_GT(text_pixels, 0) << cols << " x " << rows;
+    }
+}
+
 // On a board of five rows the outer cells reach into the corners, which are
 // drawn over them again at the next panel draw.
 TEST_F(GameDrawTest, ACellReachingIntoACornerHasItDrawnAgain) {
@@ -215,7 +244,7 @@ TEST_F(GameDrawTest, ACellReachingIntoACornerHasItDrawnAgain) {
         for (std::size_t i = 0; i < c.corners_y.size(); ++i)
             EXPECT_EQ(sdl_rects[i].y, c.corners_y[i]);
     }
-    game_score_stale(&game);
+    game_score_stale();
     sdl_rect_count = 0;
     game_draw_score(&game);
     EXPECT_EQ(sdl_rect_count, 2);
@@ -238,10 +267,7 @@ class GamePictureSizeTest : public GfxDirTest {
   protected:
     void SetUp() override {
         GfxDirTest::SetUp();
-        std::error_code error;
-        std::filesystem::copy(std::string(KOLUMO_SOURCE_DIR) + "/kolumo/gfx", gfx_path(""),
-                              std::filesystem::copy_options::recursive, error);
-        ASSERT_FALSE(error) << error.message();
+        copy_game_pictures();
     }
 
     void replace(const std::string &name, int w, int h) {

@@ -1,5 +1,6 @@
 #include "game/turn.h"
 
+#include "board_record.h"
 #include "common/controls.h"
 #include "game/board.h"
 #include "game_fixture.h"
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -98,19 +100,11 @@ namespace {
 
 // A 4 x 4 record as the turn's decisions see it: cards 0 to 7 twice, row by
 // row, on the board at (84, 44).
-struct Board {
-    Game game{};
-    std::vector<std::int32_t> cards{0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7};
-    Board() {
-        game.cols = 4;
-        game.rows = 4;
-        game.cards = cards.data();
-        game.board_x = 84;
-        game.board_y = 44;
-        game.pairs_left = 8;
+struct TurnBoard : Board {
+    TurnBoard() : Board(4, 4, 84, 44) {
+        for (std::size_t i = 0; i < cards.size(); ++i)
+            cards[i] = static_cast<std::int32_t>(i % 8);
     }
-    int x(int col) const { return 84 + GAME_CELL * col + 16; }
-    int y(int row) const { return 44 + GAME_CELL * row + 16; }
 };
 
 } // namespace
@@ -140,7 +134,7 @@ TEST(GameRelease, TurnsCardsTwoATurnAndEndsThePauseOnAnyButton) {
          TURN_RESOLVE},
     }};
     for (const Case &c : cases) {
-        Board board;
+        TurnBoard board;
         board.cards[3 + 3 * 4] = CARD_REMOVED;
         Game &game = board.game;
         game.state = c.state;
@@ -185,7 +179,7 @@ TEST(GameAdvance, ThePauseEndsOnTheMillisecondItsFramesAddUpToOneSecond) {
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case &c = cases[i];
-        Board board;
+        TurnBoard board;
         Game &game = board.game;
         game.state = c.state;
         game.wait_ms = c.state == TURN_TWO_SHOWN ? GAME_PAUSE_MS : 400;
@@ -195,7 +189,7 @@ TEST(GameAdvance, ThePauseEndsOnTheMillisecondItsFramesAddUpToOneSecond) {
         EXPECT_EQ(game.wait_ms, c.wait_ms) << "case " << i;
         EXPECT_EQ(game.time_ms, c.time_ms) << "case " << i;
     }
-    Board board; // the play clock stops at its top
+    TurnBoard board; // the play clock stops at its top
     board.game.time_ms = INT32_MAX - 3;
     game_advance(&board.game, 10);
     EXPECT_EQ(board.game.time_ms, INT32_MAX);
@@ -221,7 +215,7 @@ TEST(GameResolve, ComparesTheTwoCellsAndCountsTheTry) {
     }};
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case &c = cases[i];
-        Board board;
+        TurnBoard board;
         Game &game = board.game;
         game.state = c.state;
         game.pairs_left = c.pairs_left;
@@ -254,7 +248,7 @@ TEST(GameInputOf, SelectLeavesRReleasedRestartsQuitQuitsTheRestIsDropped) {
         {"button pressed", button_down(SDL_BUTTON_LEFT, 100, 60), false, false, false},
     }};
     for (const Case &c : cases) {
-        Board board;
+        TurnBoard board;
         const GameInput input = game_input(&board.game, input_of(c.event));
         EXPECT_FALSE(input.turned) << c.what;
         EXPECT_EQ(input.leave, c.leave) << c.what;
@@ -262,7 +256,7 @@ TEST(GameInputOf, SelectLeavesRReleasedRestartsQuitQuitsTheRestIsDropped) {
         EXPECT_EQ(input.quit, c.quit) << c.what;
         EXPECT_EQ(board.game.state, TURN_IDLE) << c.what;
     }
-    Board board; // a click reaches the card under it
+    TurnBoard board; // a click reaches the card under it
     const GameInput input =
         game_input(&board.game, input_of(button_up(SDL_BUTTON_LEFT, board.x(2), board.y(1))));
     EXPECT_TRUE(input.turned);
@@ -308,7 +302,7 @@ TEST(GameCursorCommand, ShowsFirstThenMovesWithinTheBoardAndConfirmsAsAClick) {
         {"confirm ends the pause", true, 3, 3, TURN_TWO_SHOWN, OK, true, 3, 3, false, TURN_RESOLVE},
     }};
     for (const Case &c : cases) {
-        Board board;
+        TurnBoard board;
         board.cards[1] = board.cards[9] = CARD_REMOVED;
         Game &game = board.game;
         game.cursor_shown = c.shown;
@@ -362,7 +356,7 @@ TEST(GameInputOf, KeysAndPadsLeaveMoveAndConfirmAPointerReleaseHidesTheCursor) {
         {"a pointer release hides it", release, false, false, false},
     }};
     for (const Case &c : cases) {
-        Board board;
+        TurnBoard board;
         board.game.cursor_shown = c.control.kind == INPUT_RELEASE;
         const GameInput input = game_input(&board.game, c.control);
         EXPECT_EQ(input.leave, c.leave) << c.what;
@@ -680,6 +674,32 @@ TEST_F(GameTurnTest, ClearingTheBoardShowsTheWinMessageAndDealsAgainAfterAReleas
     for (int col = 0; col < 4; ++col)
         for (int row = 0; row < 4; ++row)
             EXPECT_TRUE(shows_back(col, row)) << col << "," << row;
+}
+
+// The new board's clock starts at its deal: the time spent on the win
+// message is not play time.
+TEST_F(GameTurnTest, TheBoardDealtAfterAWinCountsItsTimeFromItsDeal) {
+    std::vector<TimedEvent> script;
+    for (int value = 0; value < 8; ++value)
+        for (const SDL_Event &event : {click(cell_of(value)), click(cell_of(value, true)),
+                                       button_up(SDL_BUTTON_RIGHT, 0, 0)})
+            script.push_back({0, event});
+    constexpr int WAITING_PAUSES = 200; // the message read for a while
+    int waiting_pauses = 0;
+    Uint32 dealt_at = 0;
+    test_clock.on_pause = [&] {
+        if (game.state == TURN_WON) {
+            if (++waiting_pauses == WAITING_PAUSES)
+                push_events({key_up(SDLK_SPACE)});
+        } else if (waiting_pauses > 0 && dealt_at == 0) {
+            dealt_at = test_clock.now;
+        }
+    };
+    play_until(script, 20000);
+    ASSERT_EQ(waiting_pauses, WAITING_PAUSES);
+    ASSERT_GT(dealt_at, 0u);
+    EXPECT_EQ(game.pairs_left, 8);
+    EXPECT_LE(game.time_ms, static_cast<std::int32_t>(test_clock.now - dealt_at));
 }
 
 TEST_F(GameTurnTest, AQuitInTheFrameThatClearsTheBoardEndsTheRunWithoutMessageOrNewDeal) {

@@ -8,12 +8,15 @@
 #include "menu_fonts.h"
 #include "support/events.h"
 #include "support/sdl_support.h"
+#include "support/test_clock.h"
+#include "video/fade.h"
 #include "video/queue.h"
 #include "video/screen.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <unistd.h>
 
@@ -152,13 +155,25 @@ TEST_F(MenuDisplayTest, HiddenMenuLeavesTheScreenWhenAnotherIsDrawn) {
     EXPECT_EQ(seen(cc), BLUE);
 }
 
-TEST_F(MenuDisplayTest, OffTakesTheHiddenLabelsAwayAtOnce) {
+// A scene that leaves the menu fades out the background alone.
+TEST_F(MenuDisplayTest, AFadeTakesTheHiddenLabelsOffFirst) {
     frame(1);
     MM_Hid(menu);
     EXPECT_EQ(seen(aa), WHITE); // only marked
-    MM_Off();
-    EXPECT_EQ(seen(aa), BLUE);
-    EXPECT_EQ(seen(bb), BLUE);
+    Rgb faded_aa{}, faded_bb{};
+    const std::size_t first_pause = test_clock.pauses.size() + 1;
+    test_clock.on_pause = [&] {
+        if (test_clock.pauses.size() == first_pause) {
+            faded_aa = seen(aa);
+            faded_bb = seen(bb);
+        }
+    };
+    sdl_fade_out(SDL_FADE_STEPS, SDL_FADE_PAUSE_MS, SDL_FADE_TOP / 2);
+    test_clock.on_pause = nullptr;
+    // The fade's first frame shows the blue background: no white or yellow in it.
+    EXPECT_EQ(faded_aa.r, 0);
+    EXPECT_GT(faded_aa.b, 0);
+    EXPECT_EQ(faded_bb.r, 0);
     MM_Drw(menu);
     EXPECT_EQ(seen(aa), WHITE);
     EXPECT_EQ(seen(bb), YELLOW);
@@ -236,14 +251,33 @@ TEST_F(MenuDisplayTest, ShowWithDimFadesUpToTheBackground) {
     EXPECT_EQ(seen(aa), BLUE);
 }
 
-TEST_F(MenuDisplayTest, ShowWithoutSelectableEntryDoesNotCrash) {
+// Nothing is highlighted: the background shows, and the label in the normal font.
+TEST_F(MenuDisplayTest, ShowWithoutSelectableEntryDrawsItsLabelsPlain) {
     Menu *labels = M_Crt();
     MM_Add(labels);
-    M_Add(labels, ME_CrtLbl("Only text"));
+    MenuEntry *only = ME_CrtLbl("Plain");
+    M_Add(labels, only);
+    MM_Adj();
     menu_manager.cur_menu = labels;
     MM_Shw(0);
+    EXPECT_EQ(seen(only), BLUE);
     MM_Drw(labels);
     EXPECT_EQ(labels->cur, nullptr);
+    EXPECT_EQ(seen(only), YELLOW);
+    EXPECT_EQ(pixel_rgb(sdl_screen, 5, 5), BLUE);
+}
+
+// A show paints the background over every label: the next draw puts them all back.
+TEST_F(MenuDisplayTest, ShowTakesTheLabelsOffSoThatTheNextDrawPutsThemBack) {
+    frame(1);
+    EXPECT_EQ(seen(aa), WHITE);
+    MM_Shw(0);
+    EXPECT_EQ(seen(aa), BLUE);
+    EXPECT_EQ(seen(bb), BLUE);
+    frame(1);
+    EXPECT_EQ(seen(aa), WHITE);
+    EXPECT_EQ(seen(bb), YELLOW);
+    EXPECT_EQ(seen(cc), YELLOW);
 }
 
 TEST_F(MenuDisplayTest, ShowEndsProgramWithoutMenuToShow) {

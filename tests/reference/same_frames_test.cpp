@@ -1,16 +1,17 @@
-// One scripted session through the program's real loops, played once with the
-// reference drawing (every frame drawn in full) and once with the program's
-// own, on the dummy driver and the test clock with a fixed seed: the screen
-// after every frame must be the same bytes on both, and on each the display
-// must show, after every frame, what the screen holds (no changed pixel left
-// unpushed).
+// One scripted session through the program's real loops, on every board
+// size, played once with the full redraw (every frame drawn in full) and once
+// with the program's own drawing, on the dummy driver and the test clock with
+// a fixed seed: the screen after every frame must be the same bytes on both,
+// and on each the display must show, after every frame, what the screen holds
+// (no changed pixel left unpushed).
 
 #include "app/config_file.h"
+#include "app/program_fixture.h"
 #include "app/shell.h"
 #include "common/controls.h"
-#include "common/reference.h"
 #include "common/settings.h"
 #include "display_record.h"
+#include "full_redraw.h"
 #include "game/game.h"
 #include "menu/manager.h"
 #include "support/events.h"
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,7 +54,8 @@ struct Session {
     std::vector<Frame> frames;
     std::vector<std::string> unpushed; // frames whose changes did not all reach the display
     std::uint64_t pixels_pushed = 0;
-    int wins = 0; // frames that showed a cleared board
+    int wins = 0;                         // frames that showed a cleared board
+    std::set<std::pair<int, int>> boards; // the sizes dealt, as columns and rows
 };
 
 // A step of the player: after gap_ms, with SDL's queue empty, the events that
@@ -111,6 +114,7 @@ Step centre_of(Uint32 gap_ms, int entry_index) {
 
 constexpr Uint32 DEAL_MS = 6500; // fades and the five-second reveal
 constexpr int PAIRS = 15;
+constexpr int OTHER_SIZES = 4;
 
 // Main menu: Start Game, -, Cards, Reveal, -, Graphics, Audio, -, Quit.
 // Graphics: Fullscreen, Dim Effect, -, Back.
@@ -153,6 +157,19 @@ std::vector<Step> script() {
     steps.push_back(click(DEAL_MS, 0, 0)); // on the new board one card,
     steps.push_back(key(300, SDLK_r));     // then a restart
     steps.push_back({DEAL_MS + 2500, [] { return one(joy_select()); }}); // the time runs on; leave
+    // Every other board size (8 x 5, 4 x 4, 5 x 4, 6 x 4): a restart before
+    // any pair is found, on boards whose cards stay clear of the panel, then
+    // a pair.
+    for (int size = 0; size < OTHER_SIZES; ++size) {
+        steps.push_back(key(1500, SDLK_DOWN)); // Cards
+        steps.push_back(key(100, SDLK_RIGHT)); // the next size
+        steps.push_back(key(100, SDLK_UP));    // Start Game
+        steps.push_back(key(600, SDLK_RETURN));
+        steps.push_back(key(DEAL_MS, SDLK_r));
+        steps.push_back(click(DEAL_MS, 0, 0));
+        steps.push_back(click(300, 0, 1));
+        steps.push_back({1500, [] { return one(joy_select()); }});
+    }
     steps.push_back(key(1500, SDLK_DOWN));
     steps.push_back(key(1500, SDLK_ESCAPE));
     return steps;
@@ -166,13 +183,7 @@ bool queue_empty() {
 void write_settings(const std::string &home) {
     // dim off, windowed, sound and volume as the defaults, 6 x 5 (its panel
     // corners overlap the outer cards), no reveal
-    SettingsRecord settings{0, 0, 1, 6, 3, REVEAL_OFF};
-    std::uint8_t bytes[CFG_FILE_SIZE];
-    cfg_encode(settings, bytes);
-    std::FILE *file = std::fopen((home + "/.kolumo.cfg").c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(bytes, 1, sizeof bytes, file);
-    std::fclose(file);
+    write_settings_file(home + "/.kolumo.cfg", {0, 0, 1, 6, 3, REVEAL_OFF});
 }
 
 // Where a frame ends with the screen unlike the display: time and first pixel.
@@ -219,7 +230,7 @@ Session play(bool reference) {
     const std::string home = make_temp_dir();
     write_settings(home);
     setenv("HOME", home.c_str(), 1);
-    reference_drawing = reference;
+    full_redraw_use(reference);
     quit_requested = 0;
     test_clock_install();
     display_record_start();
@@ -229,6 +240,7 @@ Session play(bool reference) {
     Uint32 last_step = 0;
     std::vector<std::uint8_t> previous;
     test_clock.on_pause = [&]() {
+        full_redraw_frame_end();
         const std::vector<std::uint8_t> pixels = screen_pixels();
         SDL_Surface *screen = SDL_GetVideoSurface();
         // Within a frame only timer_elapsed pauses; every other pause ends one.
@@ -246,6 +258,8 @@ Session play(bool reference) {
         }
         if (game.cards && game.pairs_left == 0)
             ++session.wins;
+        if (game.cards)
+            session.boards.insert({game.cols, game.rows});
         if (test_clock.now > LIMIT_MS) {
             SDL_Event quit = quit_event();
             SDL_PushEvent(&quit);
@@ -261,7 +275,7 @@ Session play(bool reference) {
     session.pixels_pushed = display_record.pixels_pushed;
     display_record_stop();
     test_clock_remove();
-    reference_drawing = false;
+    full_redraw_use(false);
     return session;
 }
 
@@ -301,6 +315,7 @@ TEST(SameFrames, TheProgramsDrawingPutsTheReferencesScreenAfterEveryFrame) {
     const Session &own = session(false);
     EXPECT_GT(reference.frames.size(), 5000u);
     EXPECT_GT(reference.wins, 0) << "the board was not cleared";
+    EXPECT_EQ(reference.boards.size(), board_sizes.size()) << "a board size was not played";
     expect_same_frames(reference, own);
     EXPECT_LT(own.pixels_pushed, reference.pixels_pushed);
     std::printf("pixels pushed: reference %llu, own %llu\n",

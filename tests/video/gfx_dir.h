@@ -30,6 +30,14 @@ class GfxDirTest : public SdlTest {
 
     std::string gfx_path(const std::string &name) const { return root_ + "/kolumo/gfx/" + name; }
 
+    // The game's own pictures, for a test that then replaces one of them.
+    void copy_game_pictures() const {
+        std::error_code error;
+        std::filesystem::copy(std::string(KOLUMO_SOURCE_DIR) + "/kolumo/gfx", gfx_path(""),
+                              std::filesystem::copy_options::recursive, error);
+        ASSERT_FALSE(error) << error.message();
+    }
+
     void save_bmp(SDL_Surface *surface, const std::string &name) const {
         ASSERT_EQ(SDL_SaveBMP(surface, gfx_path(name).c_str()), 0) << SDL_GetError();
     }

@@ -5,6 +5,28 @@
 
 #include <climits>
 
+// The display's updates are counted by wrapping SDL's two update calls.
+extern "C" {
+void __real_SDL_UpdateRects(SDL_Surface *screen, int count, SDL_Rect *rects);
+void __real_SDL_UpdateRect(SDL_Surface *screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h);
+}
+
+namespace {
+
+int display_updates = 0;
+
+} // namespace
+
+extern "C" void __wrap_SDL_UpdateRects(SDL_Surface *screen, int count, SDL_Rect *rects) {
+    ++display_updates;
+    __real_SDL_UpdateRects(screen, count, rects);
+}
+
+extern "C" void __wrap_SDL_UpdateRect(SDL_Surface *screen, Sint32 x, Sint32 y, Uint32 w, Uint32 h) {
+    ++display_updates;
+    __real_SDL_UpdateRect(screen, x, y, w, h);
+}
+
 namespace {
 
 struct ClipCase {
@@ -98,9 +120,14 @@ TEST_F(QueueTest, FullQueueDropsNewAreasUntilTheRefresh) {
     EXPECT_EQ(sdl_rect_count, 0);
 }
 
-TEST_F(QueueTest, RefreshOfAnEmptyQueueLeavesItEmpty) {
+TEST_F(QueueTest, RefreshOfAnEmptyQueueUpdatesNothingAndLeavesItEmpty) {
+    display_updates = 0;
     sdl_refresh();
     EXPECT_EQ(sdl_rect_count, 0);
+    EXPECT_EQ(display_updates, 0);
+    sdl_add_rect(1, 2, 3, 4);
+    sdl_refresh();
+    EXPECT_EQ(display_updates, 1);
 }
 
 TEST_F(QueueTest, UpdateRectLeavesTheQueueAlone) {

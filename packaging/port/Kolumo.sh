@@ -1,0 +1,48 @@
+#!/bin/bash
+# Starts Kolumo on a handheld with PortMaster: the firmware's control folder
+# says where ports live, what the screen is and how to end the game.
+
+XDG_DATA_HOME=${XDG_DATA_HOME:-$HOME/.local/share}
+
+if [ -d "/opt/system/Tools/PortMaster/" ]; then
+  controlfolder="/opt/system/Tools/PortMaster"
+elif [ -d "/opt/tools/PortMaster/" ]; then
+  controlfolder="/opt/tools/PortMaster"
+elif [ -d "$XDG_DATA_HOME/PortMaster/" ]; then
+  controlfolder="$XDG_DATA_HOME/PortMaster"
+else
+  controlfolder="/roms/ports/PortMaster"
+fi
+
+source "$controlfolder/control.txt"
+[ -f "${controlfolder}/mod_${CFW_NAME}.txt" ] && source "${controlfolder}/mod_${CFW_NAME}.txt"
+get_controls
+
+GAMEDIR="/$directory/ports/kolumo"
+CONFDIR="$GAMEDIR/conf"
+mkdir -p "$CONFDIR"
+cd "$GAMEDIR" || exit 1
+> "$GAMEDIR/log.txt" && exec > >(tee "$GAMEDIR/log.txt") 2>&1
+
+# The game keeps its settings in $HOME/.kolumo.cfg: a home of its own in the
+# port's folder keeps them across runs, with no bind mount.
+export HOME="$CONFDIR"
+export LD_LIBRARY_PATH="$GAMEDIR/libs.${DEVICE_ARCH}:$LD_LIBRARY_PATH"
+export SDL_GAMECONTROLLERCONFIG="$sdl_controllerconfig"
+
+# The game draws 320 x 240: the compatibility library shows it at the largest
+# whole scale that fits the screen, with sharp pixels, and reads the pad
+# through SDL's game-controller layout.
+scale=$(( DISPLAY_WIDTH / 320 < DISPLAY_HEIGHT / 240 ? DISPLAY_WIDTH / 320 : DISPLAY_HEIGHT / 240 ))
+[ "$scale" -ge 1 ] || scale=1
+export SDL12COMPAT_WINDOW_SCALING="$scale"
+export SDL12COMPAT_SCALE_METHOD=nearest
+export SDL12COMPAT_USE_GAME_CONTROLLERS=1
+
+$GPTOKEYB "kolumo.${DEVICE_ARCH}" -c "./kolumo.gptk" &
+pm_platform_helper "$GAMEDIR/kolumo.${DEVICE_ARCH}"
+./kolumo.${DEVICE_ARCH}
+status=$?
+
+pm_finish
+exit $status

@@ -1,3 +1,0 @@
-#include "common/reference.h"
-
-bool reference_drawing = false;

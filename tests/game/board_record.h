@@ -1,0 +1,29 @@
+// A game record with a card table of its own and nothing loaded, as the
+// board's and the turn's plain functions see it.
+#pragma once
+
+#include "game/game.h"
+
+#include <cstdint>
+#include <vector>
+
+struct Board {
+    Game game{};
+    std::vector<std::int32_t> cards; // game.cards points into it: a Board is never copied
+
+    // cols x rows cells of value 0, the board's top-left corner at (x, y).
+    Board(int cols, int rows, int x = 0, int y = 0) : cards(cols * rows, 0) {
+        game.cols = cols;
+        game.rows = rows;
+        game.cards = cards.data();
+        game.board_x = x;
+        game.board_y = y;
+        game.pairs_left = cols * rows / 2;
+    }
+    Board(const Board &) = delete;
+    Board &operator=(const Board &) = delete;
+
+    // The middle of the card in column col and of the card in row row.
+    int x(int col) const { return game.board_x + GAME_CELL * col + GAME_CARD / 2; }
+    int y(int row) const { return game.board_y + GAME_CELL * row + GAME_CARD / 2; }
+};
