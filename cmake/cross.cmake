@@ -2,7 +2,7 @@
 # (crossbuild-essential-<arch>) against a sysroot of the target architecture,
 # the built programs run under qemu-user. scripts/cross-test sets both cache
 # variables:
-#   -DKOLUMO_CROSS_ARCH=s390x|armhf|arm64 -DKOLUMO_SYSROOT=/path/to/sysroot
+#   -DKOLUMO_CROSS_ARCH=s390x|armhf|armel|arm64 -DKOLUMO_SYSROOT=/path/to/sysroot
 
 # try_compile projects read this file again and see only these variables.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KOLUMO_CROSS_ARCH KOLUMO_SYSROOT)
@@ -15,12 +15,16 @@ elseif(KOLUMO_CROSS_ARCH STREQUAL "armhf")
   set(triplet arm-linux-gnueabihf)
   set(processor arm)
   set(qemu qemu-arm-static)
+elseif(KOLUMO_CROSS_ARCH STREQUAL "armel")
+  set(triplet arm-linux-gnueabi)
+  set(processor arm)
+  set(qemu qemu-arm-static)
 elseif(KOLUMO_CROSS_ARCH STREQUAL "arm64")
   set(triplet aarch64-linux-gnu)
   set(processor aarch64)
   set(qemu qemu-aarch64-static)
 else()
-  message(FATAL_ERROR "KOLUMO_CROSS_ARCH must be s390x, armhf or arm64, not '${KOLUMO_CROSS_ARCH}'")
+  message(FATAL_ERROR "KOLUMO_CROSS_ARCH must be s390x, armhf, armel or arm64, not '${KOLUMO_CROSS_ARCH}'")
 endif()
 if(NOT IS_DIRECTORY "${KOLUMO_SYSROOT}/usr/lib/${triplet}")
   message(FATAL_ERROR "KOLUMO_SYSROOT '${KOLUMO_SYSROOT}' holds no ${KOLUMO_CROSS_ARCH} libraries")

@@ -10,6 +10,7 @@
 #include "video/queue.h"
 #include "video/screen.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -3,6 +3,8 @@
 #include "common/controls.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 
 namespace {
 

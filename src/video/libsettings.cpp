@@ -1,5 +1,7 @@
 #include "video/libsettings.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,10 +75,11 @@ LibSettings lib_screen_settings(LibGetenv env, bool compat, const char *video_dr
 int lib_window_scale(int desktop_w, int desktop_h, int w, int h) {
     if (desktop_w <= 0 || desktop_h <= 0 || w <= 0 || h <= 0)
         return 1;
-    // In long arithmetic, so that no desktop size can overflow.
-    const long by_w = static_cast<long>(desktop_w) * SHARE_NUM / (static_cast<long>(w) * SHARE_DEN);
-    const long by_h = static_cast<long>(desktop_h) * SHARE_NUM / (static_cast<long>(h) * SHARE_DEN);
-    const long scale = by_w < by_h ? by_w : by_h;
+    // In 64 bits, so that no desktop size can overflow (a long has 32 on
+    // 32-bit ARM).
+    const std::int64_t by_w = std::int64_t{desktop_w} * SHARE_NUM / (std::int64_t{w} * SHARE_DEN);
+    const std::int64_t by_h = std::int64_t{desktop_h} * SHARE_NUM / (std::int64_t{h} * SHARE_DEN);
+    const std::int64_t scale = by_w < by_h ? by_w : by_h;
     return scale < 1 ? 1 : static_cast<int>(scale);
 }
 

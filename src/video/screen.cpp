@@ -18,8 +18,10 @@ SDL_Surface *sdl_screen = nullptr;
 namespace {
 
 constexpr std::size_t DRIVER_NAME_SIZE = 32;
-// SDL 1.2's drivers that draw the screen as characters into the terminal.
-constexpr std::array<const char *, 2> TEXT_MODE_DRIVERS{"aalib", "caca"};
+// The drivers SDL falls back to without a display: SDL 1.2's that draw the
+// screen as characters into the terminal, and SDL 2's (under the compatibility
+// library) that shows nothing at all.
+constexpr std::array<const char *, 3> NO_DISPLAY_DRIVERS{"aalib", "caca", "offscreen"};
 
 // Gives a new surface the properties every surface of the program has.
 SDL_Surface *with_black_key(SDL_Surface *surface) {
@@ -109,8 +111,7 @@ void sdl_init(Uint32 flags) {
     char driver[DRIVER_NAME_SIZE] = "";
     if ((flags & SDL_INIT_VIDEO) && SDL_VideoDriverName(driver, sizeof driver) &&
         sdl_no_display(driver, std::getenv("SDL_VIDEODRIVER"))) {
-        std::fprintf(stderr, "ERR: sdl_init: no display found (only the text-mode driver %s)\n",
-                     driver);
+        std::fprintf(stderr, "ERR: sdl_init: no display found (only SDL's driver %s)\n", driver);
         std::exit(1);
     }
 }
@@ -118,9 +119,9 @@ void sdl_init(Uint32 flags) {
 bool sdl_no_display(const char *chosen, const char *requested) {
     if (requested && requested[0])
         return false;
-    return std::find_if(TEXT_MODE_DRIVERS.begin(), TEXT_MODE_DRIVERS.end(), [&](const char *name) {
-               return std::strcmp(name, chosen) == 0;
-           }) != TEXT_MODE_DRIVERS.end();
+    return std::find_if(NO_DISPLAY_DRIVERS.begin(), NO_DISPLAY_DRIVERS.end(),
+                        [&](const char *name) { return std::strcmp(name, chosen) == 0; }) !=
+           NO_DISPLAY_DRIVERS.end();
 }
 
 int sdl_setvideomode(int width, int height, int depth, Uint32 flags) {

@@ -24,11 +24,12 @@ constexpr const char *SSUR_DATA_DIR = "kolumo/";
 extern SDL_Surface *sdl_screen;
 
 // Starts SDL with the given subsystems; ends the program when SDL cannot
-// start, or when it found no display and fell back to a text-mode driver.
+// start, or when it found no display and fell back to a text-mode driver or
+// to one that shows nothing.
 void sdl_init(Uint32 flags);
 
-// True when SDL chose a video driver that draws into the terminal by itself,
-// the player having asked for none (requested: SDL_VIDEODRIVER, maybe null).
+// True when SDL chose a video driver that draws into the terminal, or shows
+// nothing, by itself, the player having asked for none (requested: SDL_VIDEODRIVER, maybe null).
 // The frame-buffer console and any driver the player names are fine.
 bool sdl_no_display(const char *chosen, const char *requested);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -177,11 +178,15 @@ TEST(Binary, WithoutADisplayEndsWithStatusOneInsteadOfDrawingIntoTheTerminal) {
     const std::string dir = make_temp_dir();
     copy_pictures(dir, "");
     // Whichever driver SDL falls back to (SDL 1.2 to a text-mode one, SDL 2
-    // to none), the start ends at once with one line.
+    // to one that shows nothing), the start ends at once with one line of its
+    // own, the last; SDL 2's Wayland client may have said a line before it.
     const RunResult run = run_kolumo(dir, "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY");
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_EQ(run.err.rfind("ERR: sdl_init: ", 0), 0u) << run.err;
-    EXPECT_LE(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    const std::size_t own = run.err.find("ERR: ");
+    ASSERT_NE(own, std::string::npos) << run.err;
+    const std::string from_own = run.err.substr(own);
+    EXPECT_EQ(from_own.rfind("ERR: sdl_init: ", 0), 0u) << run.err;
+    EXPECT_LE(std::count(from_own.begin(), from_own.end(), '\n'), 1) << run.err;
     struct stat st {};
     EXPECT_NE(stat((dir + "/.kolumo.cfg").c_str(), &st), 0) << "no regular shutdown";
 }

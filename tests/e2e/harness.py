@@ -14,6 +14,7 @@ Environment:
                       checks that it really does
 """
 
+import ctypes
 import os
 import shutil
 import signal
@@ -33,6 +34,17 @@ SOURCE_DIR = os.environ.get(
 BINARY = os.environ.get("KOLUMO_BINARY", os.path.join(SOURCE_DIR, "build", "kolumo"))
 GFX_DIR = os.path.join(SOURCE_DIR, "kolumo", "gfx")
 SDL_DIR = os.environ.get("KOLUMO_SDL_DIR")
+SDL_LIBRARY = "libSDL-1.2.so.0"
+
+
+def runs_over_sdl2():
+    """Whether the program's SDL 1.2, the one in SDL_DIR or else the one the
+    loader finds, is the compatibility library over SDL 2 (as on Debian 13),
+    which alone has SDL12COMPAT_GetWindow."""
+    return hasattr(ctypes.CDLL(os.path.join(SDL_DIR, SDL_LIBRARY) if SDL_DIR else SDL_LIBRARY), "SDL12COMPAT_GetWindow")
+
+
+OVER_SDL2 = runs_over_sdl2()
 
 SCREEN_W, SCREEN_H = 320, 240
 COMMAND_TIMEOUT = 15  # seconds for any one external command
@@ -56,6 +68,20 @@ PANEL_CORNERS = [(200, 0, 120, 25), (200, 215, 120, 25)]
 
 def settings_bytes(dim=0, fullscreen=0, sound=1, volume=6, board_size=2, reveal=0):
     return struct.pack("<6i", dim, fullscreen, sound, volume, board_size, reveal)
+
+
+def maps_file(maps, path):
+    """Whether memory maps (the text of /proc/PID/maps) map the file at path:
+    the same device and inode, whatever the path the loader found it by."""
+    status = os.stat(path)
+    wanted = (os.major(status.st_dev), os.minor(status.st_dev), status.st_ino)
+    for line in maps.splitlines():
+        fields = line.split()
+        if len(fields) >= 5 and ":" in fields[3]:
+            major, minor = (int(part, 16) for part in fields[3].split(":"))
+            if (major, minor, int(fields[4])) == wanted:
+                return True
+    return False
 
 
 def wait_for(predicate, timeout, interval=0.05, what="condition"):
@@ -227,7 +253,7 @@ def fullscreen_view():
     """(scale, left, top): where fullscreen play shows the game's picture on
     the X screen. SDL 1.2 centres it as it is; SDL 2 (under the compatibility
     library) scales it up to fill the screen, keeping its shape."""
-    scale = min(X_SCREEN_W // SCREEN_W, X_SCREEN_H // SCREEN_H) if SDL_DIR else 1
+    scale = min(X_SCREEN_W // SCREEN_W, X_SCREEN_H // SCREEN_H) if OVER_SDL2 else 1
     return scale, (X_SCREEN_W - SCREEN_W * scale) // 2, (X_SCREEN_H - SCREEN_H * scale) // 2
 
 
@@ -274,6 +300,7 @@ class Kolumo:
         game_env = dict(self.env)
         if SDL_DIR:
             game_env["LD_LIBRARY_PATH"] = os.pathsep.join(filter(None, [SDL_DIR, os.environ.get("LD_LIBRARY_PATH")]))
+        if OVER_SDL2:
             # Scaled up for fullscreen play, the picture keeps its pixels to be read.
             game_env["SDL12COMPAT_SCALE_METHOD"] = "nearest"
         game_env.update(env or {})
@@ -325,11 +352,10 @@ class Kolumo:
         return self.window
 
     def runs_on_sdl_dir(self):
-        """Whether the program mapped its SDL from SDL_DIR (the window is open,
-        so the library is loaded)."""
+        """Whether the program mapped the libSDL-1.2.so.0 of SDL_DIR (the window
+        is open, so the library is loaded)."""
         maps = read_file("/proc/%d/maps" % self.process.pid).decode()
-        folder = os.path.realpath(SDL_DIR) + os.sep
-        return any(os.path.realpath(line.split()[-1]).startswith(folder) for line in maps.splitlines() if "/libSDL" in line)
+        return maps_file(maps, os.path.join(SDL_DIR, SDL_LIBRARY))
 
     def geometry(self):
         for line in self.xdotool("getwindowgeometry", self.window).splitlines():

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/ usr / bin / env python3
 """End-to-end tests of Kolumo: the real program in its own Xvfb, played with
 xdotool and judged by screenshots, exit status, output and the settings file
 (the machinery is in harness.py).
@@ -20,9 +20,9 @@ from harness import (
     Image,
     MAIN_MENU,
     MENU_X,
+    OVER_SDL2,
     SCREEN_H,
     SCREEN_W,
-    SDL_DIR,
     SMALL_GLYPH_W,
     KeyboardPlayer,
     Kolumo,
@@ -59,8 +59,8 @@ class MenuByKeyboard(E2E):
         s = screen()
         self.wait_menu(game)
         game.key("Down")
-        # The old entry fades back to yellow in under a second: poll for a
-        # screenshot that catches the new highlight with the trail beside it.
+#The old entry fades back to yellow in under a second : poll for a
+#screenshot that catches the new highlight with the trail beside it.
         game.wait_screen(
             lambda sh: s.shows_label(sh, MAIN_MENU, 2, "Cards: 6x4")
             and s.is_white(sh, MAIN_MENU, 2)
@@ -117,7 +117,7 @@ class MenuByKeyboard(E2E):
 
 class PointerOffTheWindow(E2E):
     def test_return_starts_a_game_when_the_pointer_never_was_over_the_window(self):
-        # The pointer stays parked off the window from before it opens.
+#The pointer stays parked off the window from before it opens.
         board = BOARDS[2]
         game = self.start(settings=settings_bytes())
         self.wait_menu(game)
@@ -136,8 +136,8 @@ class MenuByPointer(E2E):
         y = s.entry_y
         for x in (MENU_X, MENU_X + 2, MENU_X + 140):  # Audio is a plain label; beside a label is nothing
             game.move(x, y(MAIN_MENU, 6))
-        # The program takes its events in order: Down after the moves lands on
-        # "Cards:" only if the moves left Start Game current.
+#The program takes its events in order : Down after the moves lands on
+#"Cards:" only if the moves left Start Game current.
         game.key("Down")
         shot = self.wait_menu(game, index=2, label="Cards: 6x4")
         self.assertTrue(s.is_yellow(shot, MAIN_MENU, 6))
@@ -172,7 +172,7 @@ class Game(E2E):
         s = screen()
         self.wait_menu(game)
         self.start_game(game, board)
-        # The panel can come a frame after the cards.
+#The panel can come a frame after the cards.
         shot = game.wait_screen(
             lambda sh: s.shows_panel(sh, "Pairs left: 8", "pairs")
             and s.shows_panel(sh, "Tries: 0", "tries")
@@ -182,7 +182,7 @@ class Game(E2E):
         self.assertTrue(s.backdrop_outside(shot, board))
 
         player = Player(game, board)
-        # Neighbours are never twins: these two always differ.
+#Neighbours are never twins : these two always differ.
         player.turn((0, 0))
         shot = player.shot
         self.assertEqual(s.cell_state(shot, board, 1, 0), "back")
@@ -225,8 +225,8 @@ class Reveal(E2E):
         shot = game.wait_screen(lambda sh: s.all_cards(sh, board, "face"), what="the cards revealed")
         pictures = {s.signature(shot, board, *cell) for cell in s.states(shot, board)}
         self.assertEqual(len(pictures), 10)  # ten pairs
-        # Neither time nor a press ends this phase: a button held down beside
-        # the board leaves the cards shown.
+#Neither time nor a press ends this phase : a button held down beside
+#the board leaves the cards shown.
         game.press(1, 120)
         game.hold_screen(lambda sh: s.all_cards(sh, board, "face"), 0.5, what="the cards shown")
         game.key("space")
@@ -241,7 +241,9 @@ class Reveal(E2E):
 class Fullscreen(E2E):
     def test_a_game_with_fullscreen_on_fills_the_screen_and_plays(self):
         board = BOARDS[0]
-        game = self.start(settings=settings_bytes(fullscreen=1, dim=1, board_size=0), window_manager=bool(SDL_DIR))
+#Over SDL 2 the window manager makes a fullscreen window cover the
+#screen; without one it keeps the size of the game's mode.
+        game = self.start(settings=settings_bytes(fullscreen=1, dim=1, board_size=0), window_manager=OVER_SDL2)
         s = screen()
         self.wait_menu(game)
         game.key("Return")
@@ -301,8 +303,8 @@ class KeyboardOnly(E2E):
 
 class DesktopWindow(E2E):
     def test_the_compatibility_library_scales_the_window_to_the_desktop_with_square_pixels(self):
-        scale = 3 if SDL_DIR else 1  # the classic library never scales
-        # The scaling method too is the program's own choice here.
+        scale = 3 if OVER_SDL2 else 1  # the classic library never scales
+#The scaling method too is the program's own choice here.
         game = self.start(settings=settings_bytes(), desktop=(1920, 1080), env={"SDL12COMPAT_SCALE_METHOD": ""})
         self.assertEqual(game.geometry(), (SCREEN_W * scale, SCREEN_H * scale))
         s = screen()
@@ -320,7 +322,7 @@ class DesktopWindow(E2E):
 
     def test_a_scale_the_player_set_wins(self):
         game = self.start(settings=settings_bytes(), desktop=(1920, 1080), env={"SDL12COMPAT_WINDOW_SCALING": "2"})
-        scale = 2 if SDL_DIR else 1
+        scale = 2 if OVER_SDL2 else 1
         self.assertEqual(game.geometry(), (SCREEN_W * scale, SCREEN_H * scale))
         self.quit_by_escape(game)
 

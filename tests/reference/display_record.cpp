@@ -15,15 +15,26 @@ DisplayRecord display_record;
 
 namespace {
 
+// The video surface, or null where there is none: after SDL_Quit the
+// compatibility library over SDL 2 still gives one, without a pixel format.
+SDL_Surface *video_surface() {
+    SDL_Surface *screen = SDL_GetVideoSurface();
+    return screen && screen->format ? screen : nullptr;
+}
+
 void reset_to(SDL_Surface *screen) {
     display_record.w = screen ? screen->w : 0;
     display_record.h = screen ? screen->h : 0;
-    display_record.shown.assign(static_cast<std::size_t>(display_record.w) * display_record.h, 0);
+    display_record.bpp = screen ? screen->format->BytesPerPixel : 0;
+    display_record.shown.assign(
+        static_cast<std::size_t>(display_record.w) * display_record.h * display_record.bpp, 0);
 }
 
 // SDL copies the part of an area that lies on the screen.
 void push(SDL_Surface *screen, int x, int y, int w, int h) {
-    if (!display_record.on || screen->w != display_record.w || screen->h != display_record.h)
+    const int bpp = screen->format->BytesPerPixel;
+    if (!display_record.on || screen->w != display_record.w || screen->h != display_record.h ||
+        bpp != display_record.bpp)
         return;
     const int left = std::max(x, 0), top = std::max(y, 0);
     const int right = std::min(x + w, screen->w), bottom = std::min(y + h, screen->h);
@@ -31,10 +42,9 @@ void push(SDL_Surface *screen, int x, int y, int w, int h) {
         return;
     SDL_LockSurface(screen);
     for (int row = top; row < bottom; ++row) {
-        const auto *line = reinterpret_cast<const std::uint16_t *>(
-            static_cast<const std::uint8_t *>(screen->pixels) + row * screen->pitch);
-        std::memcpy(&display_record.shown[static_cast<std::size_t>(row) * screen->w + left],
-                    line + left, static_cast<std::size_t>(right - left) * 2);
+        const auto *line = static_cast<const std::uint8_t *>(screen->pixels) + row * screen->pitch;
+        std::memcpy(&display_record.shown[(static_cast<std::size_t>(row) * screen->w + left) * bpp],
+                    line + left * bpp, static_cast<std::size_t>(right - left) * bpp);
     }
     SDL_UnlockSurface(screen);
     display_record.pixels_pushed += static_cast<std::uint64_t>(right - left) * (bottom - top);
@@ -66,24 +76,26 @@ extern "C" SDL_Surface *__wrap_SDL_SetVideoMode(int width, int height, int bpp, 
 void display_record_start() {
     display_record = DisplayRecord{};
     display_record.on = true;
-    reset_to(SDL_GetVideoSurface());
+    reset_to(video_surface());
 }
 
 void display_record_stop() {
     display_record.on = false;
 }
 
-std::vector<std::uint16_t> screen_pixels() {
-    SDL_Surface *screen = SDL_GetVideoSurface();
-    std::vector<std::uint16_t> pixels;
+std::vector<std::uint8_t> screen_pixels() {
+    SDL_Surface *screen = video_surface();
+    std::vector<std::uint8_t> pixels;
     if (!screen)
         return pixels;
-    pixels.resize(static_cast<std::size_t>(screen->w) * screen->h);
+    const std::size_t row_bytes =
+        static_cast<std::size_t>(screen->w) * screen->format->BytesPerPixel;
+    pixels.resize(row_bytes * screen->h);
     SDL_LockSurface(screen);
     for (int row = 0; row < screen->h; ++row)
-        std::memcpy(&pixels[static_cast<std::size_t>(row) * screen->w],
+        std::memcpy(&pixels[row * row_bytes],
                     static_cast<const std::uint8_t *>(screen->pixels) + row * screen->pitch,
-                    static_cast<std::size_t>(screen->w) * 2);
+                    row_bytes);
     SDL_UnlockSurface(screen);
     return pixels;
 }

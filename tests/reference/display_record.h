@@ -1,6 +1,6 @@
-// What the display shows: a copy of the screen's pixels as the program last
-// pushed them (SDL_UpdateRect, SDL_UpdateRects; a new video mode shows
-// black), kept by wrapping SDL's calls (-Wl,--wrap), with the pixels pushed.
+// What the display shows: a copy of the screen's pixels, in the screen's own
+// bytes (16 or 32 bits a pixel), as the program last pushed them (SDL_UpdateRect, SDL_UpdateRects;
+// a new video mode shows black), kept by wrapping SDL's calls (-Wl,--wrap), with the pixels pushed.
 #pragma once
 
 #include <SDL/SDL.h>
@@ -10,8 +10,8 @@
 
 struct DisplayRecord {
     bool on = false;
-    int w = 0, h = 0;
-    std::vector<std::uint16_t> shown; // w x h pixels of the 16-bit screen
+    int w = 0, h = 0, bpp = 0;       // bpp: bytes per pixel
+    std::vector<std::uint8_t> shown; // w x h pixels of bpp bytes
     std::uint64_t pixels_pushed = 0;
 };
 
@@ -21,4 +21,4 @@ void display_record_start();
 void display_record_stop();
 
 // The screen's pixels as one row after another, without the rows' padding.
-std::vector<std::uint16_t> screen_pixels();
+std::vector<std::uint8_t> screen_pixels();

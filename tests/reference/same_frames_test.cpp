@@ -41,12 +41,13 @@ constexpr Uint32 TIMER_STEP_MS = 1; // timer_elapsed's pause within a frame
 constexpr int CARD_MIDDLE = GAME_CARD / 2;
 
 // A frame as the rows that changed since the one before: first_row and the
-// pixels of the rows from there on up to the last that changed.
+// pixels of the rows from there on up to the last that changed, in the
+// screen's own bytes (bpp a pixel).
 struct Frame {
     Uint32 at_ms;
-    int w, h;
+    int w, h, bpp;
     int first_row;
-    std::vector<std::uint16_t> rows;
+    std::vector<std::uint8_t> rows;
 };
 
 struct Session {
@@ -186,19 +187,22 @@ void write_settings(const std::string &home) {
 }
 
 // Where a frame ends with the screen unlike the display: time and first pixel.
-std::string unpushed_at(const std::vector<std::uint16_t> &pixels, int w) {
+std::string unpushed_at(const std::vector<std::uint8_t> &pixels, int w, int bpp) {
     const auto &shown = display_record.shown;
-    std::size_t i = 0;
-    while (i < pixels.size() && i < shown.size() && pixels[i] == shown[i])
-        ++i;
+    std::size_t byte = 0;
+    while (byte < pixels.size() && byte < shown.size() && pixels[byte] == shown[byte])
+        ++byte;
+    const std::size_t i = byte / static_cast<std::size_t>(bpp);
     return "at " + std::to_string(test_clock.now) + " ms, pixel (" + std::to_string(i % w) + ", " +
            std::to_string(i / w) + ")";
 }
 
 // Keeps the rows of the screen that changed since the frame before.
-void record_frame(Session &session, const std::vector<std::uint16_t> &previous,
-                  const std::vector<std::uint16_t> &pixels, const SDL_Surface *screen) {
-    Frame frame{test_clock.now, screen->w, screen->h, 0, {}};
+void record_frame(Session &session, const std::vector<std::uint8_t> &previous,
+                  const std::vector<std::uint8_t> &pixels, const SDL_Surface *screen) {
+    const int bpp = screen->format->BytesPerPixel;
+    const int row_bytes = screen->w * bpp;
+    Frame frame{test_clock.now, screen->w, screen->h, bpp, 0, {}};
     if (pixels == previous) {
         session.frames.push_back(std::move(frame));
         return;
@@ -206,9 +210,9 @@ void record_frame(Session &session, const std::vector<std::uint16_t> &previous,
     int first = 0, last = screen->h - 1;
     if (previous.size() == pixels.size()) {
         const auto row_same = [&](int row) {
-            return std::equal(pixels.begin() + row * screen->w,
-                              pixels.begin() + (row + 1) * screen->w,
-                              previous.begin() + row * screen->w);
+            return std::equal(pixels.begin() + row * row_bytes,
+                              pixels.begin() + (row + 1) * row_bytes,
+                              previous.begin() + row * row_bytes);
         };
         while (row_same(first))
             ++first;
@@ -216,7 +220,7 @@ void record_frame(Session &session, const std::vector<std::uint16_t> &previous,
             --last;
     }
     frame.first_row = first;
-    frame.rows.assign(pixels.begin() + first * screen->w, pixels.begin() + (last + 1) * screen->w);
+    frame.rows.assign(pixels.begin() + first * row_bytes, pixels.begin() + (last + 1) * row_bytes);
     session.frames.push_back(std::move(frame));
 }
 
@@ -234,14 +238,15 @@ Session play(bool reference) {
     std::vector<Step> steps = script();
     std::size_t next = 0;
     Uint32 last_step = 0;
-    std::vector<std::uint16_t> previous;
+    std::vector<std::uint8_t> previous;
     test_clock.on_pause = [&]() {
         full_redraw_frame_end();
-        const std::vector<std::uint16_t> pixels = screen_pixels();
+        const std::vector<std::uint8_t> pixels = screen_pixels();
         SDL_Surface *screen = SDL_GetVideoSurface();
         // Within a frame only timer_elapsed pauses; every other pause ends one.
         if (test_clock.pauses.back() != TIMER_STEP_MS && pixels != display_record.shown)
-            session.unpushed.push_back(unpushed_at(pixels, screen->w));
+            session.unpushed.push_back(
+                unpushed_at(pixels, screen->w, screen->format->BytesPerPixel));
         record_frame(session, previous, pixels, screen);
         previous = pixels;
         if (next < steps.size() && queue_empty() &&
@@ -277,20 +282,22 @@ Session play(bool reference) {
 // The screen of every frame, rebuilt from the changed rows, compared in turn.
 void expect_same_frames(const Session &reference, const Session &own) {
     ASSERT_EQ(reference.frames.size(), own.frames.size()) << "the sessions took different frames";
-    std::vector<std::uint16_t> a, b;
+    std::vector<std::uint8_t> a, b;
     for (std::size_t i = 0; i < own.frames.size(); ++i) {
         const Frame &fa = reference.frames[i], &fb = own.frames[i];
         ASSERT_EQ(fa.at_ms, fb.at_ms) << "frame " << i;
-        a.resize(static_cast<std::size_t>(fa.w) * fa.h);
-        b.resize(static_cast<std::size_t>(fb.w) * fb.h);
-        std::copy(fa.rows.begin(), fa.rows.end(), a.begin() + fa.first_row * fa.w);
-        std::copy(fb.rows.begin(), fb.rows.end(), b.begin() + fb.first_row * fb.w);
+        ASSERT_EQ(fa.bpp, fb.bpp) << "frame " << i;
+        a.resize(static_cast<std::size_t>(fa.w) * fa.h * fa.bpp);
+        b.resize(static_cast<std::size_t>(fb.w) * fb.h * fb.bpp);
+        std::copy(fa.rows.begin(), fa.rows.end(), a.begin() + fa.first_row * fa.w * fa.bpp);
+        std::copy(fb.rows.begin(), fb.rows.end(), b.begin() + fb.first_row * fb.w * fb.bpp);
         if (a == b)
             continue;
         const auto mismatch = std::mismatch(a.begin(), a.end(), b.begin());
-        const auto at = mismatch.first - a.begin();
+        const auto at = (mismatch.first - a.begin()) / fb.bpp;
         FAIL() << "frame " << i << " at " << fb.at_ms << " ms differs first at (" << at % fb.w
-               << ", " << at / fb.w << "): " << *mismatch.first << " against " << *mismatch.second;
+               << ", " << at / fb.w << "), byte " << int{*mismatch.first} << " against "
+               << int{*mismatch.second};
     }
 }
 

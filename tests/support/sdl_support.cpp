@@ -4,11 +4,14 @@
 #include "video/pixel.h"
 #include "video/screen.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -30,13 +33,60 @@ struct TempDirs {
 
 TempDirs temp_dirs;
 
+// Whether a line of a process's memory maps (/proc/PID/maps) maps the file
+// itself: the same device and inode, whatever the path it was found by.
+bool maps_file(const std::string &maps, const struct stat &file) {
+    std::istringstream lines(maps);
+    for (std::string line; std::getline(lines, line);) {
+        unsigned dev_major = 0, dev_minor = 0;
+        unsigned long inode = 0;
+        if (std::sscanf(line.c_str(), "%*x-%*x %*s %*x %x:%x %lu", &dev_major, &dev_minor,
+                        &inode) == 3 &&
+            dev_major == major(file.st_dev) && dev_minor == minor(file.st_dev) &&
+            inode == file.st_ino)
+            return true;
+    }
+    return false;
+}
+
+// With KOLUMO_SDL_LIBRARY naming a library file, the tests are to run on that
+// SDL: the test program fails unless the file is mapped into it. The tests
+// press the console's buttons, so under the compatibility library the pads
+// keep the console's numbering, not that of SDL 2's game controllers, which
+// the program asks for unless the player chose.
+class SdlLibraryCheck : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "0", 1);
+        const char *expected = std::getenv("KOLUMO_SDL_LIBRARY");
+        if (!expected || !*expected)
+            return;
+        struct stat file {};
+        ASSERT_EQ(stat(expected, &file), 0) << expected << " cannot be found";
+        ASSERT_TRUE(maps_file(read_file("/proc/self/maps"), file))
+            << "the tests do not run on " << expected;
+    }
+};
+
 } // namespace
+
+// Named for the linker, which takes it into every test program (see
+// tests/CMakeLists.txt), also those that use nothing else of this file.
+extern "C" {
+extern const ::testing::Environment *const kolumo_sdl_library_check;
+const ::testing::Environment *const kolumo_sdl_library_check =
+    ::testing::AddGlobalTestEnvironment(new SdlLibraryCheck);
+}
 
 void SdlTest::SetUp() {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     sdl_screen = SDL_SetVideoMode(320, 240, 16, 0);
     ASSERT_NE(sdl_screen, nullptr) << SDL_GetError();
+    // What setting the mode queued (the compatibility library over SDL 2 queues
+    // window events) goes, so that a test's events are the first to come.
+    for (SDL_Event event; SDL_PollEvent(&event);) {
+    }
     test_clock_install();
 }
 

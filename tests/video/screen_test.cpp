@@ -236,35 +236,42 @@ TEST_F(ScreenTest, SetVideoModeGivesTheScreen) {
     EXPECT_EQ(sdl_screen, SDL_GetVideoSurface());
     EXPECT_EQ(sdl_screen->w, 320);
     EXPECT_EQ(sdl_screen->h, 240);
-    EXPECT_EQ(sdl_screen->format->BitsPerPixel, 16);
+    // The depth SDL offers for the mode: the dummy driver of the compatibility
+    // library over SDL 2 offers its desktop's 32 bits for every depth.
+    EXPECT_EQ(sdl_screen->format->BitsPerPixel, SDL_VideoModeOK(320, 240, 16, 0));
 }
 
 TEST_F(ScreenTest, ModeSdlCannotSetEndsTheProgram) {
-    // The dummy driver offers the mode at depth 16 but has no OpenGL.
+    // The dummy driver offers the mode but has no OpenGL; SDL's reason follows
+    // in its own words.
     EXPECT_EXIT(sdl_setvideomode(320, 240, 16, SDL_OPENGL), ::testing::ExitedWithCode(1),
-                "ERR: sdl_setvideomode: OpenGL not available");
+                "^ERR: sdl_setvideomode: .+");
 }
 
 TEST_F(ScreenTest, RejectedModeIsReportedAndTriedAtDepth16) {
-    EXPECT_EXIT(sdl_setvideomode(-1, 240, 24, 0), ::testing::ExitedWithCode(1),
-                "ERR: SDL_VideoModeOK says mode -1x240x24 is invalid\\.\\.\\.\n"
+    // Wider than SDL 2 takes and of a depth the classic library does not know;
+    // without OpenGL the try at depth 16 fails too.
+    EXPECT_EXIT(sdl_setvideomode(100000, 240, 7, SDL_OPENGL), ::testing::ExitedWithCode(1),
+                "^ERR: SDL_VideoModeOK says mode 100000x240x7 is invalid\\.\\.\\.\n"
                 "trying to emulate with 16 bits depth\n"
-                "ERR: sdl_setvideomode: ");
+                "ERR: sdl_setvideomode: .+");
 }
 
-TEST(SdlNoDisplay, IsATextModeDriverSdlChoseByItself) {
+TEST(SdlNoDisplay, IsATextModeOrInvisibleDriverSdlChoseByItself) {
     struct Case {
         const char *chosen, *requested;
         bool no_display;
     };
-    const std::array<Case, 8> cases{{{"aalib", nullptr, true},
-                                     {"caca", nullptr, true},
-                                     {"aalib", "", true},
-                                     {"aalib", "aalib", false},
-                                     {"caca", "caca", false},
-                                     {"fbcon", nullptr, false},
-                                     {"x11", nullptr, false},
-                                     {"dummy", "dummy", false}}};
+    const std::array<Case, 10> cases{{{"aalib", nullptr, true},
+                                      {"caca", nullptr, true},
+                                      {"offscreen", nullptr, true},
+                                      {"offscreen", "offscreen", false},
+                                      {"aalib", "", true},
+                                      {"aalib", "aalib", false},
+                                      {"caca", "caca", false},
+                                      {"fbcon", nullptr, false},
+                                      {"x11", nullptr, false},
+                                      {"dummy", "dummy", false}}};
     for (const Case &c : cases)
         EXPECT_EQ(sdl_no_display(c.chosen, c.requested), c.no_display)
             << c.chosen << " for " << (c.requested ? c.requested : "(unset)");
