@@ -68,9 +68,11 @@ TEST_F(BlitTest, AlphaBlitBlendsAndSwitchesAlphaOff) {
 
 constexpr int ALL_VALUES_SIDE = 256;
 
-// A square of 16-bit pixels from value(i) for i = 0 .. 65535.
+// A square of 16-bit pixels (the game's own depth, whatever the screen's is
+// on this library) from value(i) for i = 0 .. 65535.
 template <typename Value> SDL_Surface *square_of(Value value) {
-    SDL_Surface *surface = ssur_create(ALL_VALUES_SIDE, ALL_VALUES_SIDE, 0);
+    SDL_Surface *surface = SDL_CreateRGBSurface(SDL_SWSURFACE, ALL_VALUES_SIDE, ALL_VALUES_SIDE, 16,
+                                                0xF800, 0x07E0, 0x001F, 0);
     for (int y = 0; y < ALL_VALUES_SIDE; ++y)
         for (int x = 0; x < ALL_VALUES_SIDE; ++x)
             static_cast<Uint16 *>(surface->pixels)[y * surface->pitch / 2 + x] =
