@@ -52,3 +52,18 @@ apt_sources() {
 apt_suite() {
   awk 'NR == 1 { print ($2 ~ /^\[/ ? $4 : $3) }' <<<"$1"
 }
+
+# mmdebstrap of SUITE into TARGET with the options given and SOURCES (one
+# entry a line) on its standard input, tried three times: a mirror that drops
+# one download should not end the run. The target goes before each new try.
+#   unpack_root SOURCES SUITE TARGET [MMDEBSTRAP_OPTION ...]
+unpack_root() {
+  local sources="$1" suite="$2" target="$3" try
+  shift 3
+  for try in 1 2 3; do
+    mmdebstrap --quiet "$@" "$suite" "$target" - <<<"$sources" && return 0
+    echo "mmdebstrap into $target failed (try $try of 3)" >&2
+    rm -rf --one-file-system "$target"
+  done
+  return 1
+}
