@@ -77,28 +77,9 @@ void select_neighbour(Menu *menu, bool up) {
     }
 }
 
-std::int32_t key_released(Menu *menu, const InputControl *control) {
-    const std::int32_t key = control->key;
-    switch (key) {
-    case SDLK_RETURN:
-    case SDLK_RIGHT:
-        return MM_Act(true);
-    case SDLK_LEFT:
-        return MM_Act(false);
-    case SDLK_UP:
-        select_neighbour(menu, true);
-        return 0;
-    case SDLK_DOWN:
-        select_neighbour(menu, false);
-        return 0;
-    default:
-        ME_Edt(menu->cur, key, control->ch);
-        return 0;
-    }
-}
-
-// A pad's directions and confirm work as the arrow keys and Return do.
-std::int32_t pad_pressed(Menu *menu, int command) {
+// A direction or confirm, of a pad or of the arrow keys and Return: steps
+// between the entries or acts on the current one.
+std::int32_t step_or_act(Menu *menu, int command) {
     switch (command) {
     case INPUT_CMD_CONFIRM:
     case INPUT_CMD_RIGHT:
@@ -114,6 +95,15 @@ std::int32_t pad_pressed(Menu *menu, int command) {
     default:
         return 0;
     }
+}
+
+// The arrow keys and Return step and act as the pad's directions and confirm
+// do; every other key, Space among them, goes to the current entry's editing.
+std::int32_t key_released(Menu *menu, const InputControl *control) {
+    if (control->command != INPUT_CMD_NONE && control->key != SDLK_SPACE)
+        return step_or_act(menu, control->command);
+    ME_Edt(menu->cur, control->key, control->ch);
+    return 0;
 }
 
 bool waits_for_key(const MenuEntry *entry) {
@@ -226,7 +216,7 @@ std::int32_t MM_Evt(const InputControl *control) {
     case INPUT_KEY:
         return key_released(menu, control);
     case INPUT_JOY:
-        return pad_pressed(menu, control->command);
+        return step_or_act(menu, control->command);
     default:
         return 0;
     }
