@@ -50,6 +50,7 @@ void start_sdl() {
                                 SCREEN_W, SCREEN_H));
     const bool controllers = lib_uses_controllers(environment, compat);
     input_use({compat, controllers ? INPUT_PAD_CONTROLLER : INPUT_PAD_CONSOLE, SCREEN_W, SCREEN_H});
+    sdl_set_push_interval(compat ? LIB_COMPAT_PUSH_INTERVAL_MS : 0);
 }
 
 void play_game(Game *game) {
@@ -135,6 +136,7 @@ void shell_stop(Game *game) {
     std::free(game->cards);
     game->cards = nullptr;
     cfg_save();
+    sdl_set_push_interval(0); // shows what was held back, while there is a screen
     SDL_Quit();
     lib_unset_own(); // the launcher started next is no SDL 1.2 program of ours
 }

@@ -2,7 +2,8 @@
 // over SDL 2) through the environment, the way that library reads them: game
 // controllers in SDL 2's layout, a window scaled up to suit the desktop with
 // sharp pixels, and SDL 2's software screen where the video driver has a
-// window framebuffer of its own. What the player set is left alone. Deciding is done by
+// window framebuffer of its own; and the pace of the program's screen pushes
+// there. What the player set is left alone. Deciding is done by
 // pure functions of the environment; lib_set applies a decision and
 // lib_unset_own takes back what the program set, before another program is
 // started in its place. The classic library is given nothing.
@@ -19,6 +20,14 @@ constexpr const char *LIB_SCALE_METHOD = "SDL12COMPAT_SCALE_METHOD";        // r
 constexpr const char *LIB_WINDOW_SCALING = "SDL12COMPAT_WINDOW_SCALING";    // read per video mode
 constexpr const char *LIB_RENDER_DRIVER = "SDL_RENDER_DRIVER";              // read per video mode
 constexpr const char *LIB_FRAMEBUFFER_ACCELERATION = "SDL_FRAMEBUFFER_ACCELERATION"; // the same
+
+// The shortest time between two pushes of the screen queue on the
+// compatibility library (sdl_set_push_interval). That library shows the whole
+// screen at every push, however little changed, where the classic library
+// copies only the areas pushed; the changes of 5 ms frames pushed more often
+// than a 60 Hz display refreshes are work that no one sees there; such a
+// display still gets a new picture at every refresh.
+constexpr unsigned LIB_COMPAT_PUSH_INTERVAL_MS = 15;
 
 constexpr std::size_t LIB_VALUE_SIZE = 16;
 constexpr std::size_t LIB_MAX_SETTINGS = 3;

@@ -1,12 +1,36 @@
 #include "video/queue.h"
 
 #include "video/screen.h"
+#include "video/timer.h"
 
 #include <array>
 #include <cstdint>
 
 std::array<SDL_Rect, SDL_RECT_CAPACITY> sdl_rects{};
 int sdl_rect_count = 0;
+
+namespace {
+
+Uint32 push_interval_ms = 0;
+Uint32 last_push_ms = 0;
+bool pushed = false; // since the interval was set
+
+void push_queue() {
+    if (sdl_rect_count == SDL_RECT_CAPACITY)
+        SDL_UpdateRect(sdl_screen, 0, 0, sdl_screen->w, sdl_screen->h);
+    else
+        SDL_UpdateRects(sdl_screen, sdl_rect_count, sdl_rects.data());
+    sdl_rect_count = 0;
+    last_push_ms = timer_now();
+    pushed = true;
+}
+
+bool push_due() {
+    // Unsigned: right across the clock's wrap.
+    return push_interval_ms == 0 || !pushed || timer_now() - last_push_ms >= push_interval_ms;
+}
+
+} // namespace
 
 bool sdl_clip_rect(int &x, int &y, int &w, int &h, int screen_w, int screen_h) {
     // Wide arithmetic: callers may pass any int, and the sums must not overflow.
@@ -43,11 +67,20 @@ void sdl_add_rect(int x, int y, int w, int h) {
 }
 
 void sdl_refresh() {
-    if (sdl_rect_count == SDL_RECT_CAPACITY)
-        SDL_UpdateRect(sdl_screen, 0, 0, sdl_screen->w, sdl_screen->h);
-    else if (sdl_rect_count > 0)
-        SDL_UpdateRects(sdl_screen, sdl_rect_count, sdl_rects.data());
-    sdl_rect_count = 0;
+    if (sdl_rect_count > 0 && push_due())
+        push_queue();
+}
+
+void sdl_set_push_interval(Uint32 ms) {
+    if (push_interval_ms != 0 && sdl_rect_count > 0)
+        push_queue();
+    push_interval_ms = ms;
+    pushed = false;
+    timer_before_pause(ms != 0 ? sdl_refresh : nullptr);
+}
+
+Uint32 sdl_push_interval() {
+    return push_interval_ms;
 }
 
 void sdl_update_rect(int x, int y, int w, int h) {

@@ -5,6 +5,7 @@ Uint32 timer_ticks = 0;
 namespace {
 
 TimerClock timer_clock = TIMER_SDL_CLOCK;
+void (*pause_hook)() = nullptr;
 
 } // namespace
 
@@ -17,7 +18,13 @@ Uint32 timer_now() {
 }
 
 void timer_delay(Uint32 ms) {
+    if (pause_hook)
+        pause_hook();
     timer_clock.delay(ms);
+}
+
+void timer_before_pause(void (*hook)()) {
+    pause_hook = hook;
 }
 
 void timer_reset() {

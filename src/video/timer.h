@@ -22,6 +22,10 @@ void timer_use_clock(const TimerClock &clock);
 Uint32 timer_now();
 void timer_delay(Uint32 ms);
 
+// Runs hook at the start of every pause from now on (none: nullptr). The
+// screen queue shows there what it held back (sdl_set_push_interval).
+void timer_before_pause(void (*hook)());
+
 extern Uint32 timer_ticks;
 
 void timer_reset();

@@ -6,6 +6,8 @@
 #include "menu/manager.h"
 #include "video/fade.h"
 #include "video/input.h"
+#include "video/libsettings.h"
+#include "video/queue.h"
 #include "video/screen.h"
 
 #include "support/events.h"
@@ -93,6 +95,17 @@ TEST_F(ShellRun, StartsVideoAndJoystickWithoutTheTimerThread) {
     start();
     EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), Uint32{SDL_INIT_VIDEO | SDL_INIT_JOYSTICK});
     stop();
+}
+
+// Both libraries run this: the compatibility library, which shows the whole
+// screen at every push, gets paced pushes until the program stops.
+TEST_F(ShellRun, PacesScreenPushesOnTheCompatibilityLibraryOnly) {
+    const SDL_version *linked = SDL_Linked_Version();
+    const bool compat = lib_is_compat(linked->major, linked->minor, linked->patch);
+    start();
+    EXPECT_EQ(sdl_push_interval(), compat ? LIB_COMPAT_PUSH_INTERVAL_MS : 0u);
+    stop();
+    EXPECT_EQ(sdl_push_interval(), 0u);
 }
 
 TEST_F(ShellRun, PointerPicksEntriesAndQuitEndsTheRun) {

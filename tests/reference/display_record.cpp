@@ -1,5 +1,7 @@
 #include "display_record.h"
 
+#include "video/timer.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -48,6 +50,7 @@ void push(SDL_Surface *screen, int x, int y, int w, int h) {
     }
     SDL_UnlockSurface(screen);
     display_record.pixels_pushed += static_cast<std::uint64_t>(right - left) * (bottom - top);
+    display_record.last_push_ms = timer_now();
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 // with the program's own drawing, on the dummy driver and the test clock with
 // a fixed seed: the screen after every frame must be the same bytes on both,
 // and on each the display must show, after every frame, what the screen holds
-// (no changed pixel left unpushed).
+// (no changed pixel left unpushed), or where the program paces its pushes (on
+// the compatibility library), at the latest at the first pause that starts an
+// interval after the last push.
 
 #include "app/config_file.h"
 #include "app/program_fixture.h"
@@ -17,6 +19,7 @@
 #include "support/events.h"
 #include "support/sdl_support.h"
 #include "support/test_clock.h"
+#include "video/queue.h"
 #include "video/timer.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +189,13 @@ void write_settings(const std::string &home) {
     write_settings_file(home + "/.kolumo.cfg", {0, 0, 1, 6, 3, REVEAL_OFF});
 }
 
+// Whether the pause just ended began within the push interval since the
+// display's last push: a paced queue may hold changes back until then.
+bool held_back_within_pace() {
+    const Uint32 pause_start = test_clock.now - test_clock.pauses.back();
+    return pause_start - display_record.last_push_ms < sdl_push_interval();
+}
+
 // Where a frame ends with the screen unlike the display: time and first pixel.
 std::string unpushed_at(const std::vector<std::uint8_t> &pixels, int w, int bpp) {
     const auto &shown = display_record.shown;
@@ -244,7 +254,8 @@ Session play(bool reference) {
         const std::vector<std::uint8_t> pixels = screen_pixels();
         SDL_Surface *screen = SDL_GetVideoSurface();
         // Within a frame only timer_elapsed pauses; every other pause ends one.
-        if (test_clock.pauses.back() != TIMER_STEP_MS && pixels != display_record.shown)
+        if (test_clock.pauses.back() != TIMER_STEP_MS && pixels != display_record.shown &&
+            !held_back_within_pace())
             session.unpushed.push_back(
                 unpushed_at(pixels, screen->w, screen->format->BytesPerPixel));
         record_frame(session, previous, pixels, screen);

@@ -1,7 +1,9 @@
 #include "video/queue.h"
 
 #include "support/sdl_support.h"
+#include "support/test_clock.h"
 #include "video/screen.h"
+#include "video/timer.h"
 
 #include <climits>
 
@@ -73,13 +75,18 @@ TEST_P(ClipTable, ClipsToTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClipTable, ::testing::ValuesIn(CLIP_CASES));
 
-// The queue is program-wide: every test starts with it empty.
+// The queue is program-wide: every test starts with it empty and unpaced.
 class QueueTest : public SdlTest {
   protected:
     void SetUp() override {
         SdlTest::SetUp();
         sdl_rects.fill({});
         sdl_rect_count = 0;
+        display_updates = 0;
+    }
+    void TearDown() override {
+        sdl_set_push_interval(0);
+        SdlTest::TearDown();
     }
 };
 
@@ -128,6 +135,58 @@ TEST_F(QueueTest, RefreshOfAnEmptyQueueUpdatesNothingAndLeavesItEmpty) {
     sdl_add_rect(1, 2, 3, 4);
     sdl_refresh();
     EXPECT_EQ(display_updates, 1);
+}
+
+// Frames of 5 ms, each queuing an area, at a pace of 15 ms: the first push
+// goes at once, the next two frames' areas wait in the queue, and the frame
+// that reaches the pace pushes all three in one update.
+TEST_F(QueueTest, PacedPushesHoldAreasBackUntilAPauseReachesTheInterval) {
+    sdl_set_push_interval(15);
+    EXPECT_EQ(sdl_push_interval(), 15u);
+    const int expected_updates[] = {1, 1, 1, 2, 2, 2, 3};
+    const int expected_queued[] = {0, 1, 2, 0, 1, 2, 0};
+    for (int frame = 0; frame < 7; ++frame) {
+        sdl_add_rect(frame, 0, 1, 1);
+        sdl_refresh();
+        EXPECT_EQ(display_updates, expected_updates[frame]) << "frame at " << test_clock.now;
+        EXPECT_EQ(sdl_rect_count, expected_queued[frame]) << "frame at " << test_clock.now;
+        timer_delay(TIMER_FRAME_PAUSE_MS);
+    }
+}
+
+TEST_F(QueueTest, HeldBackAreasReachTheDisplayWithoutAnotherRefresh) {
+    sdl_set_push_interval(15);
+    sdl_add_rect(1, 2, 3, 4);
+    sdl_refresh();
+    sdl_add_rect(5, 6, 7, 8);
+    sdl_refresh();
+    ASSERT_EQ(display_updates, 1);
+    timer_delay(20); // a pause before the interval has passed pushes nothing
+    EXPECT_EQ(display_updates, 1);
+    timer_delay(1); // the next one, at 20 ms, does
+    EXPECT_EQ(display_updates, 2);
+    EXPECT_EQ(sdl_rect_count, 0);
+    timer_delay(20); // and nothing again once the queue is empty
+    EXPECT_EQ(display_updates, 2);
+}
+
+TEST_F(QueueTest, ChangingThePacePushesWhatWasHeldBack) {
+    sdl_set_push_interval(15);
+    sdl_add_rect(1, 2, 3, 4);
+    sdl_refresh();
+    sdl_add_rect(5, 6, 7, 8);
+    sdl_refresh();
+    ASSERT_EQ(sdl_rect_count, 1);
+    sdl_set_push_interval(0);
+    EXPECT_EQ(display_updates, 2);
+    EXPECT_EQ(sdl_rect_count, 0);
+    sdl_add_rect(5, 6, 7, 8);
+    sdl_refresh(); // unpaced again: every refresh pushes
+    sdl_add_rect(5, 6, 7, 8);
+    sdl_refresh();
+    EXPECT_EQ(display_updates, 4);
+    timer_delay(1);
+    EXPECT_EQ(display_updates, 4);
 }
 
 TEST_F(QueueTest, UpdateRectLeavesTheQueueAlone) {
