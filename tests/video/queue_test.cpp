@@ -88,6 +88,17 @@ class QueueTest : public SdlTest {
         sdl_set_push_interval(0);
         SdlTest::TearDown();
     }
+    // At a pace of 15 ms, two refreshes at once: the first pushes, the second
+    // holds its area back.
+    void hold_one_area_back() {
+        sdl_set_push_interval(15);
+        sdl_add_rect(1, 2, 3, 4);
+        sdl_refresh();
+        sdl_add_rect(5, 6, 7, 8);
+        sdl_refresh();
+        ASSERT_EQ(display_updates, 1);
+        ASSERT_EQ(sdl_rect_count, 1);
+    }
 };
 
 TEST_F(QueueTest, QueuesClippedAreasAndDropsEmptyOnes) {
@@ -155,12 +166,7 @@ TEST_F(QueueTest, PacedPushesHoldAreasBackUntilAPauseReachesTheInterval) {
 }
 
 TEST_F(QueueTest, HeldBackAreasReachTheDisplayWithoutAnotherRefresh) {
-    sdl_set_push_interval(15);
-    sdl_add_rect(1, 2, 3, 4);
-    sdl_refresh();
-    sdl_add_rect(5, 6, 7, 8);
-    sdl_refresh();
-    ASSERT_EQ(display_updates, 1);
+    ASSERT_NO_FATAL_FAILURE(hold_one_area_back());
     timer_delay(20); // a pause before the interval has passed pushes nothing
     EXPECT_EQ(display_updates, 1);
     timer_delay(1); // the next one, at 20 ms, does
@@ -171,12 +177,7 @@ TEST_F(QueueTest, HeldBackAreasReachTheDisplayWithoutAnotherRefresh) {
 }
 
 TEST_F(QueueTest, ChangingThePacePushesWhatWasHeldBack) {
-    sdl_set_push_interval(15);
-    sdl_add_rect(1, 2, 3, 4);
-    sdl_refresh();
-    sdl_add_rect(5, 6, 7, 8);
-    sdl_refresh();
-    ASSERT_EQ(sdl_rect_count, 1);
+    ASSERT_NO_FATAL_FAILURE(hold_one_area_back());
     sdl_set_push_interval(0);
     EXPECT_EQ(display_updates, 2);
     EXPECT_EQ(sdl_rect_count, 0);
