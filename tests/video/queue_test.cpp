@@ -151,7 +151,7 @@ TEST_F(QueueTest, RefreshOfAnEmptyQueueUpdatesNothingAndLeavesItEmpty) {
 // Frames of 5 ms, each queuing an area, at a pace of 15 ms: the first push
 // goes at once, the next two frames' areas wait in the queue, and the frame
 // that reaches the pace pushes all three in one update.
-TEST_F(QueueTest, PacedPushesHoldAreasBackUntilAPauseReachesTheInterval) {
+TEST_F(QueueTest, PacedPushesHoldAreasBackUntilAFrameReachesTheInterval) {
     sdl_set_push_interval(15);
     EXPECT_EQ(sdl_push_interval(), 15u);
     const int expected_updates[] = {1, 1, 1, 2, 2, 2, 3};
