@@ -20,9 +20,9 @@ constexpr std::array<const char *, 1> FRAMEBUFFER_DRIVERS{"x11"};
 std::array<const char *, 2 * LIB_MAX_SETTINGS> own_names{};
 std::size_t own_count = 0;
 
+// An empty value is the player's choice too: set, it stays as it is.
 bool player_set(LibGetenv env, const char *name) {
-    const char *value = env(name);
-    return value && *value;
+    return env(name) != nullptr;
 }
 
 void add(LibSettings *settings, const char *name, const char *value) {

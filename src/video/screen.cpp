@@ -2,6 +2,7 @@
 
 #include "common/regular_file.h"
 #include "video/bmp.h"
+#include "video/libsettings.h"
 
 #include <algorithm>
 #include <array>
@@ -22,6 +23,53 @@ constexpr std::size_t DRIVER_NAME_SIZE = 32;
 // screen as characters into the terminal, and SDL 2's (under the compatibility
 // library) that shows nothing at all.
 constexpr std::array<const char *, 3> NO_DISPLAY_DRIVERS{"aalib", "caca", "offscreen"};
+
+// The classic library's drivers that show a picture on this system, in its
+// own order of trying them. Its text-mode drivers come after these, and
+// taking one of them would already switch the terminal to another screen
+// (and without TERM, end the process in the terminal library): they are
+// never tried, so that the line saying there is no display stays visible.
+constexpr std::array<const char *, 11> CLASSIC_DISPLAY_DRIVERS{
+    "x11", "dga", "nanox", "wscons", "fbcon", "directfb", "ps2gs", "ps3", "ggi", "vgl", "svgalib"};
+constexpr const char *VIDEO_DRIVER_VARIABLE = "SDL_VIDEODRIVER";
+
+[[noreturn]] void no_display(const char *driver) {
+    // The screen the driver may have taken is given back before the line.
+    SDL_Quit();
+    if (driver)
+        std::fprintf(stderr, "ERR: sdl_init: no display found (only SDL's driver %s)\n", driver);
+    else
+        std::fprintf(stderr, "ERR: sdl_init: no display found\n");
+    std::exit(1);
+}
+
+// Starts the classic library's video on the first driver with a display,
+// each asked for by name as the player would.
+bool start_classic_video() {
+    for (const char *driver : CLASSIC_DISPLAY_DRIVERS) {
+        if (setenv(VIDEO_DRIVER_VARIABLE, driver, 1) != 0)
+            return false;
+        const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        unsetenv(VIDEO_DRIVER_VARIABLE);
+        if (started)
+            return true;
+    }
+    return false;
+}
+
+// SDL_Init, with the classic library kept off its text-mode drivers unless
+// the player names a driver. False when SDL cannot start at all.
+bool start_sdl(Uint32 flags) {
+    const SDL_version *linked = SDL_Linked_Version();
+    const bool classic = !lib_is_compat(linked->major, linked->minor, linked->patch);
+    if (!(flags & SDL_INIT_VIDEO) || !classic || std::getenv(VIDEO_DRIVER_VARIABLE))
+        return SDL_Init(flags) >= 0;
+    if (SDL_Init(flags & ~SDL_INIT_VIDEO) < 0)
+        return false;
+    if (!start_classic_video())
+        no_display(nullptr);
+    return true;
+}
 
 // Gives a new surface the properties every surface of the program has.
 SDL_Surface *with_black_key(SDL_Surface *surface) {
@@ -102,16 +150,20 @@ SDL_Surface *refuse_size(const char *name, Uint32 flags, const BmpLayout &layout
 
 void sdl_init(Uint32 flags) {
     sdl_screen = nullptr;
-    if (SDL_Init(flags) < 0) {
-        std::fprintf(stderr, "ERR: sdl_init: %s", SDL_GetError());
+    if (!start_sdl(flags)) {
+        std::fprintf(stderr, "ERR: sdl_init: %s\n", SDL_GetError());
         std::exit(1);
     }
     SDL_EnableUNICODE(1);
     std::atexit(SDL_Quit);
+    if (!(flags & SDL_INIT_VIDEO))
+        return;
     char driver[DRIVER_NAME_SIZE] = "";
-    if ((flags & SDL_INIT_VIDEO) && SDL_VideoDriverName(driver, sizeof driver) &&
-        sdl_no_display(driver, std::getenv("SDL_VIDEODRIVER"))) {
-        std::fprintf(stderr, "ERR: sdl_init: no display found (only SDL's driver %s)\n", driver);
+    if (SDL_VideoDriverName(driver, sizeof driver) &&
+        sdl_no_display(driver, std::getenv(VIDEO_DRIVER_VARIABLE)))
+        no_display(driver);
+    if (!SDL_GetVideoInfo()) {
+        std::fprintf(stderr, "ERR: sdl_init: SDL gives no video information\n");
         std::exit(1);
     }
 }
@@ -134,7 +186,7 @@ int sdl_setvideomode(int width, int height, int depth, Uint32 flags) {
     sdl_screen = SDL_SetVideoMode(width, height, offered != 0 ? offered : SDL_SCREEN_DEPTH, flags);
     if (!sdl_screen) {
         // Every caller draws into sdl_screen right after, so there is no going on.
-        std::fprintf(stderr, "ERR: sdl_setvideomode: %s", SDL_GetError());
+        std::fprintf(stderr, "ERR: sdl_setvideomode: %s\n", SDL_GetError());
         std::exit(1);
     }
     return 0;

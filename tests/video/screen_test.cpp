@@ -17,6 +17,19 @@
 
 namespace {
 
+// Set in a test: SDL has no video information to give.
+bool no_video_information = false;
+
+} // namespace
+
+extern "C" const SDL_VideoInfo *__real_SDL_GetVideoInfo();
+
+extern "C" const SDL_VideoInfo *__wrap_SDL_GetVideoInfo() {
+    return no_video_information ? nullptr : __real_SDL_GetVideoInfo();
+}
+
+namespace {
+
 constexpr Rgb GREEN{0, 255, 0};
 constexpr Rgb RED{255, 0, 0};
 
@@ -275,6 +288,16 @@ TEST(SdlNoDisplay, IsATextModeOrInvisibleDriverSdlChoseByItself) {
     for (const Case &c : cases)
         EXPECT_EQ(sdl_no_display(c.chosen, c.requested), c.no_display)
             << c.chosen << " for " << (c.requested ? c.requested : "(unset)");
+}
+
+TEST(SdlInitTest, NoVideoInformationEndsWithOneLine) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    EXPECT_EXIT(
+        {
+            no_video_information = true;
+            sdl_init(SDL_INIT_VIDEO);
+        },
+        ::testing::ExitedWithCode(1), "^ERR: sdl_init: SDL gives no video information\n$");
 }
 
 TEST(SdlInitTest, StartsSdlWithUnicodeAndNoScreen) {
