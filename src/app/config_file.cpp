@@ -1,5 +1,6 @@
 #include "app/config_file.h"
 
+#include "common/board_sizes.h"
 #include "common/small_file.h"
 
 #include <array>
@@ -20,7 +21,7 @@ bool cfg_left_alone = false;
 // Set by cfg_set_path when the path does not fit: said there, nothing saved.
 bool cfg_path_refused = false;
 
-constexpr SettingsRecord CFG_DEFAULTS{1, 0, 1, 6, 2, 0};
+constexpr SettingsRecord CFG_DEFAULTS{1, 0, 1, 6, BOARD_SIZE_DEFAULT, REVEAL_OFF};
 
 // The fields in file order, so that the byte layout is written in one place.
 constexpr std::array<std::int32_t SettingsRecord::*, 6> CFG_FIELDS{
@@ -37,7 +38,7 @@ struct FieldRange {
 constexpr std::array<FieldRange, 4> CFG_RANGES{
     {{&SettingsRecord::dim, "dim", 0, 1},
      {&SettingsRecord::fullscreen, "fullscreen", 0, 1},
-     {&SettingsRecord::board_size, "board_size", 0, 4},
+     {&SettingsRecord::board_size, "board_size", 0, BOARD_SIZE_LAST},
      {&SettingsRecord::reveal, "reveal", REVEAL_OFF, REVEAL_UNTIL_KEY}}};
 
 void say_left_alone(const SmallFileResult &result) {

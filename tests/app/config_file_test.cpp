@@ -118,6 +118,25 @@ TEST_F(SettingsFile, ValuesOnlyADamagedFileBringsAreReplacedWithAWarningEach) {
         EXPECT_NE(warnings.find(name), std::string::npos) << name;
 }
 
+// Every board size the menu offers is kept, and one past the largest is
+// not: the check and the menu read the same table.
+TEST(SettingsRange, BoardSizeKeepsEverySizeOfTheMenuAndNoneBeyond) {
+    for (std::int32_t size = 0; size <= 4; ++size) {
+        SettingsRecord s{1, 0, 1, 6, size, 0};
+        testing::internal::CaptureStderr();
+        cfg_validate(s);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << size;
+        EXPECT_EQ(s.board_size, size);
+    }
+    for (std::int32_t size : {-1, 5}) {
+        SettingsRecord s{1, 0, 1, 6, size, 0};
+        testing::internal::CaptureStderr();
+        cfg_validate(s);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("board_size"), std::string::npos);
+        EXPECT_EQ(s.board_size, 2) << size;
+    }
+}
+
 TEST_F(SettingsFile, AFolderAtTheTemporaryNameIsLeftAloneAndTheFileSavedInItsPlace) {
     write_bytes(file, DEFAULT_BYTES);
     const std::string temp = file + ".new." + std::to_string(getpid());
