@@ -2,6 +2,7 @@
 
 #include "common/regular_file.h"
 #include "video/bmp.h"
+#include "video/event_queue.h"
 #include "video/libsettings.h"
 
 #include <algorithm>
@@ -156,6 +157,7 @@ void sdl_init(Uint32 flags) {
     }
     SDL_EnableUNICODE(1);
     std::atexit(SDL_Quit);
+    sdl_events_start();
     if (!(flags & SDL_INIT_VIDEO))
         return;
     char driver[DRIVER_NAME_SIZE] = "";
