@@ -165,6 +165,18 @@ class MenuByPointer(E2E):
         self.assertEqual(game.saved_settings(), settings_bytes(dim=0, board_size=1))
 
 
+class EventFlood(E2E):
+    def test_a_flood_of_motions_loses_neither_the_click_the_key_nor_the_close_after_it(self):
+        # Thousands of moves at once, more than SDL's own queue of 128 holds,
+        # then a click on "Cards:" and Right (each steps it forward) and the
+        # close: the saved settings show that each took effect, in order.
+        game = self.start(settings=settings_bytes(board_size=0))
+        self.wait_menu(game)
+        game.flood(3000, MENU_X, screen().entry_y(MAIN_MENU, 2), 1, "Right")
+        self.assertEqual(game.wait_exit(timeout=30), 0, game.stderr())
+        self.assertEqual(game.saved_settings(), settings_bytes(board_size=2))
+
+
 class Game(E2E):
     def test_board_turns_mismatches_back_removes_pairs_and_counts(self):
         board = BOARDS[0]
