@@ -303,7 +303,11 @@ class Kolumo:
         if OVER_SDL2:
             # Scaled up for fullscreen play, the picture keeps its pixels to be read.
             game_env["SDL12COMPAT_SCALE_METHOD"] = "nearest"
-        game_env.update(env or {})
+        for name, value in (env or {}).items():  # None: not set at all
+            if value is None:
+                game_env.pop(name, None)
+            else:
+                game_env[name] = value
         self.stdout_path = os.path.join(home, "stdout.txt")
         self.stderr_path = os.path.join(home, "stderr.txt")
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:

@@ -317,7 +317,7 @@ class DesktopWindow(E2E):
     def test_the_compatibility_library_scales_the_window_to_the_desktop_with_square_pixels(self):
         scale = 3 if OVER_SDL2 else 1  # the classic library never scales
 #The scaling method too is the program's own choice here.
-        game = self.start(settings=settings_bytes(), desktop=(1920, 1080), env={"SDL12COMPAT_SCALE_METHOD": ""})
+        game = self.start(settings=settings_bytes(), desktop=(1920, 1080), env={"SDL12COMPAT_SCALE_METHOD": None})
         self.assertEqual(game.geometry(), (SCREEN_W * scale, SCREEN_H * scale))
         s = screen()
         shot = game.wait_screen(
