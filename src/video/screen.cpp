@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -107,20 +108,53 @@ SDL_Surface *read_plain_copy(std::FILE *file, const std::uint8_t *head, const Bm
     return read;
 }
 
+// Why a picture was not read, for its line: the file's own fault, or one of
+// its header (bmp), or neither when SDL failed to read or convert it.
+struct PictureFault {
+    int error = 0;   // errno of the open; ENOENT: not found
+    mode_t kind = 0; // of what is there instead of a regular file
+    bool dangling = false;
+    int bmp = SSUR_BMP_SOUND;
+};
+
+std::FILE *open_picture(const char *name, PictureFault &fault) {
+    char path[SSUR_PATH_SIZE];
+    if (!ssur_path(path, sizeof path, name)) {
+        fault.error = ENAMETOOLONG;
+        return nullptr;
+    }
+    struct stat status {};
+    const int fd = file_open_regular(path, O_RDONLY, &status);
+    if (fd == FILE_NOT_REGULAR)
+        fault.kind = status.st_mode;
+    else if (fd < 0)
+        fault.error = errno;
+    fault.dangling = fault.error == ENOENT && lstat(path, &status) == 0;
+    std::FILE *file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+    if (fd >= 0 && !file) {
+        fault.error = errno;
+        close(fd);
+    }
+    return file;
+}
+
 // Opens a picture and checks its header, and its size against sizes, before
 // SDL reads it from the same open file: SDL 1.2 takes some damaged headers
-// and then crashes in the conversion, and a picture larger than its role can
-// use is never read at all. wrong_size tells a sound picture of another size.
-SDL_Surface *read_bmp(const char *name, const SsurSizes &sizes, BmpLayout &layout,
-                      bool &wrong_size) {
-    std::FILE *file = ssur_open(name);
+// and then crashes in the conversion, the two libraries read some kinds
+// differently, and a picture larger than its role can use is never read at
+// all. wrong_size tells a sound picture of another size.
+SDL_Surface *read_bmp(const char *name, const SsurSizes &sizes, BmpLayout &layout, bool &wrong_size,
+                      PictureFault &fault) {
+    std::FILE *file = open_picture(name, fault);
     if (!file)
         return nullptr;
     std::uint8_t head[SSUR_BMP_HEAD];
     const std::size_t n = std::fread(head, 1, sizeof head, file);
     struct stat status {};
-    const bool sound = fstat(fileno(file), &status) == 0 &&
-                       ssur_bmp_layout(head, n, static_cast<std::uint64_t>(status.st_size), layout);
+    fault.bmp = fstat(fileno(file), &status) == 0
+                    ? ssur_bmp_check(head, n, static_cast<std::uint64_t>(status.st_size), layout)
+                    : SSUR_BMP_CUT_SHORT;
+    const bool sound = fault.bmp == SSUR_BMP_SOUND;
     wrong_size = sound && !fits(layout, sizes);
     SDL_Surface *read = nullptr;
     if (sound && !wrong_size && layout.palette_moved) {
@@ -131,6 +165,27 @@ SDL_Surface *read_bmp(const char *name, const SsurSizes &sizes, BmpLayout &layou
     }
     std::fclose(file);
     return read;
+}
+
+// The line of a picture that was not loaded: what is wrong with it, or the
+// loader's own line where the file is missing or memory ran out.
+void say_not_loaded(const char *name, const PictureFault &fault) {
+    const char *why = nullptr;
+    char detail[96] = "";
+    if (fault.dangling)
+        why = "is a link that leads nowhere";
+    else if (fault.kind) {
+        std::snprintf(detail, sizeof detail, "is %s, not a regular file", file_kind(fault.kind));
+        why = detail;
+    } else if (fault.error && fault.error != ENOENT && fault.error != ENAMETOOLONG) {
+        std::snprintf(detail, sizeof detail, "cannot be read: %s", std::strerror(fault.error));
+        why = detail;
+    } else if (fault.bmp != SSUR_BMP_SOUND)
+        why = ssur_bmp_fault(fault.bmp);
+    if (why)
+        std::fprintf(stderr, "ERR: ssur_load: file '%sgfx/%s' %s\n", SSUR_DATA_DIR, name, why);
+    else // printed in full even when the name is too long for a path
+        std::fprintf(stderr, SSUR_NOT_LOADED, SSUR_DATA_DIR, name);
 }
 
 SDL_Surface *refuse_size(const char *name, Uint32 flags, const BmpLayout &layout,
@@ -217,7 +272,8 @@ SDL_Surface *ssur_load_sized(const char *name, Uint32 flags, const SsurSizes &si
                              const char *caller) {
     BmpLayout layout{};
     bool wrong_size = false;
-    SDL_Surface *read = read_bmp(name, sizes, layout, wrong_size);
+    PictureFault fault;
+    SDL_Surface *read = read_bmp(name, sizes, layout, wrong_size, fault);
     if (wrong_size)
         return refuse_size(name, flags, layout, sizes, caller);
     const SDL_Surface *screen = SDL_GetVideoSurface();
@@ -228,8 +284,7 @@ SDL_Surface *ssur_load_sized(const char *name, Uint32 flags, const SsurSizes &si
     SDL_FreeSurface(read);
     if (converted)
         return with_black_key(converted);
-    // Printed in full even when the name is too long for a path.
-    std::fprintf(stderr, SSUR_NOT_LOADED, SSUR_DATA_DIR, name);
+    say_not_loaded(name, fault);
     if (flags & SSUR_OPTIONAL)
         return nullptr;
     std::exit(1);
@@ -241,17 +296,8 @@ bool ssur_path(char *buf, std::size_t size, const char *name) {
 }
 
 std::FILE *ssur_open(const char *name) {
-    char path[SSUR_PATH_SIZE];
-    if (!ssur_path(path, sizeof path, name))
-        return nullptr;
-    struct stat status {};
-    const int fd = file_open_regular(path, O_RDONLY, &status);
-    if (fd < 0)
-        return nullptr;
-    std::FILE *file = fdopen(fd, "rb");
-    if (!file)
-        close(fd);
-    return file;
+    PictureFault fault;
+    return open_picture(name, fault);
 }
 
 void ssur_free(SDL_Surface *&surface) {

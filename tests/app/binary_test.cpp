@@ -104,12 +104,14 @@ void copy_pictures(const std::string &dir, const std::string &missing) {
     ASSERT_EQ(std::system(command.c_str()), 0);
 }
 
-// The program in dir ends with status 1 and the loader's message for picture.
-void expect_load_failure(const std::string &dir, const char *picture) {
+// The program in dir ends with status 1 and the loader's message for picture,
+// saying why.
+void expect_load_failure(const std::string &dir, const char *picture,
+                         const char *why = "not found or not enough memory") {
     const RunResult run = run_kolumo(dir);
     EXPECT_EQ(run.status, 1) << picture;
-    EXPECT_NE(run.err.find(std::string("ERR: ssur_load: file 'kolumo/gfx/") + picture +
-                           "' not found or not enough memory\n"),
+    EXPECT_NE(run.err.find(std::string("ERR: ssur_load: file 'kolumo/gfx/") + picture + "' " + why +
+                           "\n"),
               std::string::npos)
         << run.err;
 }
@@ -143,7 +145,9 @@ TEST(Binary, DamagedPictureEndsWithStatusOneAndTheLoadersMessage) {
         const std::string dir = make_temp_dir();
         copy_pictures(dir, "");
         ASSERT_TRUE((BmpBytes{.bits = 2049, .cut = 66}.write(dir + "/kolumo/gfx/" + damaged)));
-        expect_load_failure(dir, damaged);
+        expect_load_failure(dir, damaged,
+                            "is a kind of BMP picture that is not read (depth, colour masks or "
+                            "header)");
     }
 }
 
@@ -168,8 +172,8 @@ TEST(Binary, FifosAtTheSettingsPathAndAmongThePicturesNeverBlockTheStart) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "cfg file '" + dir +
                            "/.kolumo.cfg' is a FIFO; using defaults, the file is left as it is\n"
-                           "ERR: ssur_load: file 'kolumo/gfx/back.bmp' not found or not enough "
-                           "memory\n");
+                           "ERR: ssur_load: file 'kolumo/gfx/back.bmp' is a FIFO, not a regular "
+                           "file\n");
     struct stat st {};
     ASSERT_EQ(lstat((dir + "/.kolumo.cfg").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
