@@ -90,8 +90,10 @@ bool read_at(std::FILE *file, std::uint64_t at, std::uint8_t *out, std::uint64_t
            std::fread(out, 1, n, file) == n;
 }
 
-// A picture whose palette SDL 1.2 would look for in the wrong place is read
-// from a plain copy in memory, with the palette right after a 40-byte header.
+// A picture that SDL 1.2 would read wrong from its file (its palette looked
+// for in the wrong place, or bytes before its pixels taken for colour masks)
+// is read from a plain copy in memory: a 40-byte header, the palette right
+// after it, and the pixels right after that.
 SDL_Surface *read_plain_copy(std::FILE *file, const std::uint8_t *head, const BmpLayout &layout) {
     const std::uint64_t size = SSUR_BMP_PLAIN_HEAD + layout.palette_bytes + layout.pixel_bytes;
     auto *bytes = static_cast<std::uint8_t *>(std::malloc(size));
