@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::size_t FILE_HEADER = 14;
 constexpr std::uint32_t CORE_HEADER = 12; // the old OS/2 header: 16-bit sizes
+constexpr std::uint32_t OS2_HEADER = 64;  // OS/2 2.x
 constexpr std::size_t INFO_FIELDS = 40;   // what SDL reads of any other header
 constexpr std::size_t MASKS = 12;
 constexpr std::uint64_t CORE_ENTRY = 3; // bytes of a palette entry after each header
@@ -113,8 +114,10 @@ int check_format(const BmpHeader &h, const std::uint8_t *head, std::size_t n) {
     const bool known_bits =
         std::find(SOUND_BITS.begin(), SOUND_BITS.end(), h.bits) != SOUND_BITS.end();
     const bool masked = h.bits == 16 || h.bits == 32;
-    // The old OS/2 header knows no such depths.
+    // The old OS/2 header knows no such depths; in the 64-byte OS/2 2.x
+    // header compression 3 is no colour masks, and SDL 2 reads none there.
     if (!known_bits || (masked && h.info_size == CORE_HEADER) ||
+        (h.compression == BI_BITFIELDS && h.info_size == OS2_HEADER) ||
         (h.compression == BI_BITFIELDS && !masked) ||
         (h.compression != BI_RGB && h.compression != BI_BITFIELDS) ||
         (h.bits <= 8 && h.colours > MAX_COLOURS))

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -95,6 +96,17 @@ TEST(SsurBmpCheck, NamesTheFaultOfAPictureNeitherLibraryReadsAlike) {
                                  layout),
                   c.fault)
             << c.what;
+    }
+    // Masks inside a larger header: read by both libraries from a version 4
+    // header, by one alone from OS/2's 64-byte one.
+    for (const auto &[info, sound] : {std::pair{108u, true}, std::pair{64u, false}}) {
+        std::vector<std::uint8_t> bytes =
+            BmpBytes{.bits = 16, .compression = 3, .info_size = info}.bytes();
+        std::copy(MASKS_565.begin(), MASKS_565.end(), bytes.begin() + 54);
+        BmpLayout layout{};
+        EXPECT_EQ(ssur_bmp_check(bytes.data(), SSUR_BMP_HEAD, bytes.size(), layout),
+                  sound ? SSUR_BMP_SOUND : SSUR_BMP_UNSUPPORTED)
+            << info;
     }
     const std::vector<std::uint8_t> text{'h', 'e', 'l', 'l', 'o'};
     BmpLayout layout{};
