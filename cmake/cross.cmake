@@ -11,18 +11,22 @@ if(KOLUMO_CROSS_ARCH STREQUAL "s390x")
   set(triplet s390x-linux-gnu)
   set(processor s390x)
   set(qemu qemu-s390x-static)
+  set(loader ld64.so.1)
 elseif(KOLUMO_CROSS_ARCH STREQUAL "armhf")
   set(triplet arm-linux-gnueabihf)
   set(processor arm)
   set(qemu qemu-arm-static)
+  set(loader ld-linux-armhf.so.3)
 elseif(KOLUMO_CROSS_ARCH STREQUAL "armel")
   set(triplet arm-linux-gnueabi)
   set(processor arm)
   set(qemu qemu-arm-static)
+  set(loader ld-linux.so.3)
 elseif(KOLUMO_CROSS_ARCH STREQUAL "arm64")
   set(triplet aarch64-linux-gnu)
   set(processor aarch64)
   set(qemu qemu-aarch64-static)
+  set(loader ld-linux-aarch64.so.1)
 else()
   message(FATAL_ERROR "KOLUMO_CROSS_ARCH must be s390x, armhf, armel or arm64, not '${KOLUMO_CROSS_ARCH}'")
 endif()
@@ -49,4 +53,12 @@ set(ENV{PKG_CONFIG_LIBDIR}
 
 # Every target program (tests, test discovery, the game started by its tests)
 # runs under the emulator named here, with the sysroot's loader and libraries.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${qemu} -L ${KOLUMO_SYSROOT})
+# The loader is started by its path and handed the program, rather than the
+# emulator told the sysroot with -L: -L maps every absolute path that exists
+# in the sysroot into it, "/" and "/tmp" among them, and a program that walks
+# a path one name at a time from "/" (the settings file's) would walk the
+# sysroot instead of the machine.
+set(library_path "${KOLUMO_SYSROOT}/lib/${triplet}:${KOLUMO_SYSROOT}/usr/lib/${triplet}")
+string(APPEND library_path ":${KOLUMO_SYSROOT}/usr/lib/${triplet}/pulseaudio")
+set(CMAKE_CROSSCOMPILING_EMULATOR ${qemu} ${KOLUMO_SYSROOT}/lib/${loader} --library-path
+    ${library_path})
