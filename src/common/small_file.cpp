@@ -15,9 +15,9 @@
 namespace {
 
 constexpr int MAX_LINKS = 40; // as many links on one path as the kernel follows
-// A file swapped for another between its lookup and its opening is looked up
-// again, this many times in all.
-constexpr int TRIES = 3;
+// A file swapped for another between its lookup and its opening (as saves
+// of other instances do) is looked up again, this many times in all.
+constexpr int TRIES = 10;
 constexpr const char *TEMP_INFIX = ".new.";
 constexpr std::size_t PID_DIGITS = 10;
 

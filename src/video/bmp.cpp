@@ -137,10 +137,11 @@ std::uint64_t palette_bytes(const BmpHeader &h) {
     return entries * (h.info_size == CORE_HEADER ? CORE_ENTRY : INFO_ENTRY);
 }
 
-// SDL 1.2 takes the bytes after a plain 16- or 32-bit picture's header for
-// colour masks unless the pixels follow the header at once.
+// Unless the pixels of a plain picture of more than 8 bits follow its header
+// at once, SDL 1.2 takes the bytes after the header for colour masks (16 and
+// 32 bits), or leaves its masks unset (24 bits, wrong on a big-endian CPU).
 bool masks_misread(const BmpHeader &h) {
-    return (h.bits == 16 || h.bits == 32) && h.compression == BI_RGB &&
+    return h.bits > 8 && h.compression == BI_RGB &&
            h.offset != FILE_HEADER + std::uint64_t{h.info_size};
 }
 

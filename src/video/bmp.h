@@ -19,8 +19,9 @@ struct BmpLayout {
     std::uint64_t pixels_at, pixel_bytes;
     // SDL 1.2 would read the picture wrong from the file as it stands: a
     // header larger than the 40 bytes it reads lies before the palette, or
-    // bytes between a 16- or 32-bit picture's header and its pixels, which it
-    // takes for colour masks. Such a picture is read from a plain copy.
+    // bytes between a 16-, 24- or 32-bit picture's header and its pixels
+    // change the colour masks it takes. Such a picture is read from a plain
+    // copy.
     bool palette_moved;
 };
 

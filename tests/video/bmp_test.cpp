@@ -114,8 +114,8 @@ TEST(SsurBmpCheck, NamesTheFaultOfAPictureNeitherLibraryReadsAlike) {
     EXPECT_EQ(ssur_bmp_check(text.data(), 0, 0, layout), SSUR_BMP_CUT_SHORT) << "an empty file";
 }
 
-TEST(SsurBmpLayout, APlain16Or32BitPictureWithBytesBeforeItsPixelsIsReadFromACopy) {
-    for (std::uint16_t bits : {16, 32}) {
+TEST(SsurBmpLayout, APlainPictureOfMoreThan8BitsWithBytesBeforeItsPixelsIsReadFromACopy) {
+    for (std::uint16_t bits : {16, 24, 32}) {
         for (std::size_t gap : {0u, 12u}) {
             const std::vector<std::uint8_t> bytes =
                 BmpBytes{.bits = bits, .palette_bytes = gap}.bytes();
