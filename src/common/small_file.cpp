@@ -29,6 +29,11 @@ struct Place {
     struct stat status {}; // what the walk found at name: never a link
 };
 
+// A sticky folder that everyone may write, as /tmp is.
+bool shared_folder(mode_t mode) {
+    return (mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+}
+
 SmallFileResult outcome(int what) {
     SmallFileResult result;
     result.outcome = what;
@@ -335,8 +340,16 @@ SmallFileResult save_at(const Place &place, const std::uint8_t *bytes, std::size
         again = looked_up_again(errno);
         return failed(errno);
     }
-    const bool saved = (old.st_nlink == 1 && replace_through_temp(place, bytes, n, old)) ||
-                       rewrite_in_place(fd, bytes, n);
+    // In a folder that everyone may write, another name of the file may be
+    // anyone's file linked there: it is replaced, never written through.
+    struct stat folder {};
+    const bool shared = fstat(place.dir, &folder) != 0 || shared_folder(folder.st_mode);
+    const bool other_names = old.st_nlink > 1;
+    bool saved = (!other_names || shared) && replace_through_temp(place, bytes, n, old);
+    if (!saved && shared && other_names)
+        errno = EMLINK;
+    else if (!saved)
+        saved = rewrite_in_place(fd, bytes, n);
     const int error = errno;
     close(fd);
     return saved ? outcome(SMALL_FILE_DONE) : failed(error);
@@ -466,8 +479,7 @@ void small_file_describe(const SmallFileResult &result, bool reading, char *out,
 
 bool small_file_link_followed(mode_t folder_mode, uid_t folder_owner, uid_t link_owner,
                               uid_t runner) {
-    const bool shared = (folder_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-    return !shared || link_owner == runner || link_owner == folder_owner;
+    return !shared_folder(folder_mode) || link_owner == runner || link_owner == folder_owner;
 }
 
 bool small_file_temp_name(const char *file_name, long pid, char *out, std::size_t size) {

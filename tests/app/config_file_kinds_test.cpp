@@ -415,6 +415,29 @@ std::vector<Case> cases() {
              expect_saved(root_only(h) + "/secret");
              EXPECT_TRUE(S_ISLNK(status_of(cfg(h)).st_mode));
          }},
+        {"a second name of root's file in a sticky folder", Run::AS_ROOT, ROOT,
+         [](const std::string &h) {
+             return make_root_only(h) && chmod(h.c_str(), 01777) == 0 &&
+                    link((root_only(h) + "/secret").c_str(), cfg(h).c_str()) == 0;
+         },
+         "", true, "", Place::REPLACED,
+         [](const std::string &h) {
+             expect_saved(cfg(h));
+             expect_kept(root_only(h) + "/secret");
+             expect_only(h, {".kolumo.cfg", "root-only"});
+         }},
+        {"a second name in a sticky folder that takes no new file", Run::AS_ROOT, ROOT,
+         [](const std::string &h) {
+             refuse_renames = true;
+             return make_root_only(h) && chmod(h.c_str(), 01777) == 0 &&
+                    link((root_only(h) + "/secret").c_str(), cfg(h).c_str()) == 0;
+         },
+         "", true, "ERR: cfg_save: cannot write '", Place::IN_PLACE,
+         [](const std::string &h) {
+             expect_kept(cfg(h));
+             expect_kept(root_only(h) + "/secret");
+             expect_only(h, {".kolumo.cfg", "root-only"});
+         }},
         {"nothing yet and a full disk", Run::AS_USER, NOTHING,
          [](const std::string &) { return true; }, "", false, "ERR: cfg_save: cannot write '",
          Place::EITHER, [](const std::string &h) { expect_only(h, {}); }, nullptr, Fault::FULL},
