@@ -19,7 +19,7 @@ constexpr const char *UNSUPPORTED =
 constexpr const char *BAD_SIZE = "gives a width or height no picture can have";
 constexpr const char *CUT_SHORT = "is cut short";
 
-inline const std::array<DamagedBmp, 17> DAMAGED_BMPS{{
+inline const std::array<DamagedBmp, 19> DAMAGED_BMPS{{
     {"bit count 2049", {.bits = 2049, .cut = 66}, UNSUPPORTED},
     {"bit count 4097", {.bits = 4097, .cut = 66}, UNSUPPORTED},
     {"bit count 24577", {.bits = 24577, .cut = 66}, UNSUPPORTED},
@@ -31,6 +31,8 @@ inline const std::array<DamagedBmp, 17> DAMAGED_BMPS{{
     {"width -1", {.width = -1}, BAD_SIZE},
     {"height of the lowest int", {.height = INT32_MIN}, BAD_SIZE},
     {"wider than SDL's rows hold", {.width = 16384, .bits = 8}, BAD_SIZE},
+    {"taller than the widest picture", {.height = 16384, .bits = 8}, BAD_SIZE},
+    {"taller than the widest picture, stored top-down", {.height = -16384, .bits = 8}, BAD_SIZE},
     {"more colours than a palette holds",
      {.bits = 8, .colours = 257, .palette_bytes = 1028},
      UNSUPPORTED},
