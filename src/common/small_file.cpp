@@ -394,10 +394,12 @@ void remove_stale_temporaries(const Place &place) {
         close(fd);
         return;
     }
-    while (const dirent *entry = readdir(folder)) {
+    // The 64-bit calls: on a 32-bit system the plain ones fail on a folder
+    // whose entries' positions or inode numbers need more bits.
+    while (const dirent64 *entry = readdir64(folder)) {
         const long pid = small_file_temp_pid(entry->d_name, place.name);
-        struct stat status {};
-        if (pid == 0 || fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        struct stat64 status {};
+        if (pid == 0 || fstatat64(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(status.st_mode) || status.st_uid != geteuid())
             continue;
         const bool running = kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
