@@ -2,29 +2,28 @@
 # (crossbuild-essential-<arch>) against a sysroot of the target architecture,
 # the built programs run under qemu-user. scripts/cross-test sets both cache
 # variables:
-#   -DKOLUMO_CROSS_ARCH=s390x|armhf|armel|arm64 -DKOLUMO_SYSROOT=/path/to/sysroot
+#   -DKOLUMO_CROSS_ARCH=ARCH -DKOLUMO_SYSROOT=/path/to/sysroot
+# ARCH is Debian's name of one of the architectures in cmake/cpus.txt.
 
 # try_compile projects read this file again and see only these variables.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KOLUMO_CROSS_ARCH KOLUMO_SYSROOT)
 
-if(KOLUMO_CROSS_ARCH STREQUAL "s390x")
-  set(triplet s390x-linux-gnu)
-  set(processor s390x)
-  set(qemu qemu-s390x-static)
-elseif(KOLUMO_CROSS_ARCH STREQUAL "armhf")
-  set(triplet arm-linux-gnueabihf)
-  set(processor arm)
-  set(qemu qemu-arm-static)
-elseif(KOLUMO_CROSS_ARCH STREQUAL "armel")
-  set(triplet arm-linux-gnueabi)
-  set(processor arm)
-  set(qemu qemu-arm-static)
-elseif(KOLUMO_CROSS_ARCH STREQUAL "arm64")
-  set(triplet aarch64-linux-gnu)
-  set(processor aarch64)
-  set(qemu qemu-aarch64-static)
-else()
-  message(FATAL_ERROR "KOLUMO_CROSS_ARCH must be s390x, armhf, armel or arm64, not '${KOLUMO_CROSS_ARCH}'")
+# The architecture's triplet, processor and emulator from the one table of CPUs.
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/cpus.txt" cpu_rows REGEX "^[^#]")
+set(cpu_names "")
+foreach(cpu_row IN LISTS cpu_rows)
+  string(REGEX MATCHALL "[^ \t]+" cpu_fields "${cpu_row}")
+  list(GET cpu_fields 0 cpu_name)
+  list(APPEND cpu_names ${cpu_name})
+  if(cpu_name STREQUAL "${KOLUMO_CROSS_ARCH}")
+    list(GET cpu_fields 1 triplet)
+    list(GET cpu_fields 2 processor)
+    list(GET cpu_fields 3 qemu)
+  endif()
+endforeach()
+if(NOT DEFINED triplet)
+  list(JOIN cpu_names ", " cpu_names)
+  message(FATAL_ERROR "KOLUMO_CROSS_ARCH must be one of ${cpu_names} (cmake/cpus.txt), not '${KOLUMO_CROSS_ARCH}'")
 endif()
 if(NOT IS_DIRECTORY "${KOLUMO_SYSROOT}/usr/lib/${triplet}")
   message(FATAL_ERROR "KOLUMO_SYSROOT '${KOLUMO_SYSROOT}' holds no ${KOLUMO_CROSS_ARCH} libraries")
