@@ -226,14 +226,18 @@ def xwd_image(data):
     size, order = bits_per_pixel // 8, "little" if byte_order == 0 else "big"
     shifts = [(mask & -mask).bit_length() - 1 for mask in masks]
     tops = [mask >> shift for mask, shift in zip(masks, shifts)]
+    colours = {}
+
+    def colour(value):
+        if value not in colours:
+            colours[value] = tuple((value >> shift & top) * 255 // top for shift, top in zip(shifts, tops))
+        return colours[value]
+
     pixels = data[header_size + 12 * ncolors :]
     rows = []
     for y in range(height):
         line = pixels[y * bytes_per_line : y * bytes_per_line + width * size]
-        values = [int.from_bytes(line[i : i + size], order) for i in range(0, len(line), size)]
-        rows.append(
-            [tuple((v >> shift & top) * 255 // top for shift, top in zip(shifts, tops)) for v in values]
-        )
+        rows.append([colour(int.from_bytes(line[i : i + size], order)) for i in range(0, len(line), size)])
     return Image(width, height, rows)
 
 
@@ -307,15 +311,19 @@ def whole_pixels(whole):
     """Where the device's screen departs from the game's picture at SCALE,
     centred on black: the first pixel of a block that is not one colour, or
     of the border that is not black; None when there is none."""
-    for y in range(whole.height):
-        for x in range(whole.width):
-            inside = LEFT <= x < LEFT + SCREEN_W * SCALE and TOP <= y < TOP + SCREEN_H * SCALE
-            if inside:
-                block = (LEFT + (x - LEFT) // SCALE * SCALE, TOP + (y - TOP) // SCALE * SCALE)
-                if whole.px(x, y) != whole.px(*block):
-                    return "(%d, %d) differs from its block at %s" % (x, y, block)
-            elif whole.px(x, y) != BLACK:
-                return "(%d, %d) outside the picture is %s, not black" % (x, y, whole.px(x, y))
+    right, bottom = LEFT + SCREEN_W * SCALE, TOP + SCREEN_H * SCALE
+    for y, row in enumerate(whole.rows):
+        block_row = whole.rows[TOP + (y - TOP) // SCALE * SCALE] if TOP <= y < bottom else None
+        if block_row is None:
+            expected = [BLACK] * whole.width
+        else:
+            inside = block_row[LEFT:right]
+            expected = [BLACK] * LEFT + [p for p in inside[::SCALE] for _ in range(SCALE)] + [BLACK] * (whole.width - right)
+        if row != expected:
+            x = next(x for x in range(whole.width) if row[x] != expected[x])
+            if block_row is None or not LEFT <= x < right:
+                return "(%d, %d) outside the picture is %s, not black" % (x, y, row[x])
+            return "(%d, %d) differs from its block at (%d, %d)" % (x, y, LEFT + (x - LEFT) // SCALE * SCALE, y - (y - TOP) % SCALE)
     return None
 
 
