@@ -152,11 +152,20 @@ def png_size(path):
 
 class Firmware:
     """A fake firmware folder: the ports folder with the zip unpacked, and
-    the PortMaster control folder at $XDG_DATA_HOME/PortMaster."""
+    the PortMaster control folder at $XDG_DATA_HOME/PortMaster.
+
+    qemu-user finds an absolute path in the device's root first wherever the
+    root has it, "/" included, so the program's walk of a path from "/" goes
+    through the root. The folder therefore lies in the root's /tmp, and the
+    same path in the host's /tmp is a link to it: the shell and the program
+    see one folder under one name."""
 
     def __init__(self, test):
-        self.root = tempfile.mkdtemp(prefix="kolumo-port-")
-        test.addCleanup(shutil.rmtree, self.root, True)
+        inside = tempfile.mkdtemp(prefix="kolumo-port-", dir=os.path.join(DEVICE_ROOT, "tmp"))
+        test.addCleanup(shutil.rmtree, inside, True)
+        self.root = os.path.join(tempfile.gettempdir(), os.path.basename(inside))
+        os.symlink(inside, self.root)
+        test.addCleanup(os.unlink, self.root)
         self.ports = os.path.join(self.root, "roms", "ports")
         self.game_dir = os.path.join(self.ports, "kolumo")
         self.control = os.path.join(self.root, "share", "PortMaster")
@@ -369,9 +378,12 @@ class PortPlay(unittest.TestCase):
         # compatibility library, found through the launch script's path alone,
         # and the device's SDL 2 and C library.
         maps = mapped_files(run.pid)
-        self.assertIn(os.path.join(game_dir, "libs.%s" % ARCH, "libSDL-1.2.so.0"), maps)
+        self.assertIn(os.path.realpath(os.path.join(game_dir, "libs.%s" % ARCH, "libSDL-1.2.so.0")), maps)
         self.assertTrue(any(path.startswith(DEVICE_ROOT) and "/libSDL2-2.0.so" in path for path in maps), maps)
         self.assertTrue(any(path.startswith(DEVICE_ROOT) and re.search(r"/libc-2\.31\.so$", path) for path in maps), maps)
+        # The picture is drawn by SDL 2's OpenGL ES renderer (here on the
+        # root's Mesa, through GLX), which scales exactly, not in software.
+        self.assertTrue(any(path.startswith(DEVICE_ROOT) and path.endswith("/dri/swrast_dri.so") for path in maps), maps)
         self.assertEqual(environment(run.pid)["LD_LIBRARY_PATH"], os.path.join(game_dir, "libs.%s" % ARCH))
 
         # The title at the largest whole scale, centred on black, each game
@@ -620,9 +632,9 @@ def make_screenshot(path):
         run.wait_game_screen(
             lambda sh: s.cell_state(sh, board, 1, 1) == "face" and s.cell_state(sh, board, 4, 2) == "face", "two cards face up"
         )
-        subprocess.run(
-            ["convert", "xwd:-", "-strip", "png:" + path], input=run.game.xwd(whole_screen=True), check=True, timeout=COMMAND_TIMEOUT
-        )
+        whole = run.whole_screen()
+        ppm = b"P6 %d %d 255\n" % (whole.width, whole.height) + bytes(c for row in whole.rows for p in row for c in p)
+        subprocess.run(["convert", "ppm:-", "-strip", "png:" + path], input=ppm, check=True, timeout=COMMAND_TIMEOUT)
         leave(run)
     finally:
         test.doCleanups()
