@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that build for another CPU: the rows of cmake/cpus.txt.
 
 cpu_table="$(dirname "${BASH_SOURCE[0]}")/../../cmake/cpus.txt"
@@ -10,6 +11,7 @@ cpu_lookup() {
   row="$(awk -v column="$1" -v name="$2" '
     !/^#/ && NF == 5 && name != "-" && (column == "debian" ? $1 : $5) == name { print; exit }' "$cpu_table")"
   [ -n "$row" ] || return 1
+  # shellcheck disable=SC2034  # the caller's variables
   read -r debian_arch triplet processor qemu port_arch <<<"$row"
 }
 

@@ -129,7 +129,10 @@ def register_binfmt():
     name = CPUS[ARCH][2].removesuffix("-static")
     entry = os.path.join(BINFMT, name)
     if not os.path.exists(entry) or "enabled" not in read_file(entry).decode():
-        subprocess.run(["update-binfmts", "--enable", name], check=True, timeout=COMMAND_TIMEOUT)
+        # Another test of the same CPU may be enabling it at the same time.
+        enable = subprocess.run(["update-binfmts", "--enable", name], capture_output=True, text=True, timeout=COMMAND_TIMEOUT)
+        if enable.returncode != 0 and not (os.path.exists(entry) and "enabled" in read_file(entry).decode()):
+            raise AssertionError("update-binfmts --enable %s: %s" % (name, enable.stderr.strip()))
 
 
 def glibc_needs(path):
