@@ -19,6 +19,7 @@ foreach(cpu_row IN LISTS cpu_rows)
     list(GET cpu_fields 1 triplet)
     list(GET cpu_fields 2 processor)
     list(GET cpu_fields 3 qemu)
+    list(GET cpu_fields 5 loader)
   endif()
 endforeach()
 if(NOT DEFINED triplet)
@@ -47,5 +48,20 @@ set(ENV{PKG_CONFIG_LIBDIR}
     "${KOLUMO_SYSROOT}/usr/lib/${triplet}/pkgconfig:${KOLUMO_SYSROOT}/usr/share/pkgconfig")
 
 # Every target program (tests, test discovery, the game started by its tests)
-# runs under the emulator named here, with the sysroot's loader and libraries.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${qemu} -L ${KOLUMO_SYSROOT})
+# runs under the emulator named here, started by the sysroot's loader with the
+# sysroot's libraries. qemu's -L would instead look up every absolute path in
+# the sysroot first wherever the sysroot has it, "/" included, so that a
+# program that walks a path from "/" (as the settings file's saving does)
+# would walk the sysroot's folders and miss the host's.
+# The library folders include those that the sysroot's libraries name as
+# their own search path (pulseaudio/, for libpulse), which the loader would
+# look up on the host.
+set(library_path "${KOLUMO_SYSROOT}/lib/${triplet}:${KOLUMO_SYSROOT}/usr/lib/${triplet}")
+file(GLOB library_subfolders LIST_DIRECTORIES true "${KOLUMO_SYSROOT}/usr/lib/${triplet}/*")
+foreach(folder IN LISTS library_subfolders)
+  file(GLOB libraries "${folder}/lib*.so*")
+  if(IS_DIRECTORY "${folder}" AND libraries)
+    string(APPEND library_path ":${folder}")
+  endif()
+endforeach()
+set(CMAKE_CROSSCOMPILING_EMULATOR ${qemu} ${KOLUMO_SYSROOT}${loader} --library-path ${library_path})

@@ -58,7 +58,7 @@ def cpu_table():
     with open(os.path.join(SOURCE_DIR, "cmake", "cpus.txt")) as f:
         for line in f:
             fields = line.split()
-            if len(fields) == 5 and not line.startswith("#") and fields[4] != "-":
+            if len(fields) == 6 and not line.startswith("#") and fields[4] != "-":
                 table[fields[4]] = (fields[0], fields[1], fields[3])
     return table
 
