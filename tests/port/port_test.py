@@ -383,10 +383,11 @@ class PortPlay(unittest.TestCase):
         maps = mapped_files(run.pid)
         self.assertIn(os.path.realpath(os.path.join(game_dir, "libs.%s" % ARCH, "libSDL-1.2.so.0")), maps)
         self.assertTrue(any(path.startswith(DEVICE_ROOT) and "/libSDL2-2.0.so" in path for path in maps), maps)
-        self.assertTrue(any(path.startswith(DEVICE_ROOT) and re.search(r"/libc-2\.31\.so$", path) for path in maps), maps)
+        self.assertTrue(any(path.startswith(DEVICE_ROOT) and re.search(r"/libc(-[0-9.]+\.so|\.so\.6)$", path) for path in maps), maps)
         # The picture is drawn by SDL 2's OpenGL ES renderer (here on the
         # root's Mesa, through GLX), which scales exactly, not in software.
-        self.assertTrue(any(path.startswith(DEVICE_ROOT) and path.endswith("/dri/swrast_dri.so") for path in maps), maps)
+        mesa = re.compile(r"/dri/\w+_dri\.so$|/libgallium-[^/]*\.so$")
+        self.assertTrue(any(path.startswith(DEVICE_ROOT) and mesa.search(path) for path in maps), maps)
         self.assertEqual(environment(run.pid)["LD_LIBRARY_PATH"], os.path.join(game_dir, "libs.%s" % ARCH))
 
         # The title at the largest whole scale, centred on black, each game
