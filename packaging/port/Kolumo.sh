@@ -35,10 +35,10 @@ export SDL_GAMECONTROLLERCONFIG="$sdl_controllerconfig"
 
 # The game draws 320 x 240: the compatibility library shows it at the largest
 # whole scale that fits the screen, centred, with nearest pixels, and reads
-# the pad through SDL's game-controller layout. SDL 2's OpenGL ES renderer
-# draws a whole scale exactly on every SDL 2 the firmwares have; the software
-# renderer of SDL 2.0.14 steps through the picture in 16-bit fractions and
-# shifts it by a pixel at 3x.
+# the pad through SDL's game-controller layout. SDL 2's OpenGL ES renderer,
+# which devices have, draws a whole scale exactly (tried on SDL 2.0.14, 2.26
+# and 2.32); the software renderer of SDL 2.0.14 steps through the picture in
+# 16-bit fractions and shifts it by a pixel at 3x.
 scale=$(( DISPLAY_WIDTH / 320 < DISPLAY_HEIGHT / 240 ? DISPLAY_WIDTH / 320 : DISPLAY_HEIGHT / 240 ))
 [ "$scale" -ge 1 ] || scale=1
 export SDL12COMPAT_WINDOW_SCALING="$scale"
