@@ -28,11 +28,12 @@ int main(int argc, char **argv) {
     lib_set(lib_init_settings(environment, compat));
     if (SDL_Init(flags) != 0)
         return 1;
-    char driver[32] = "";
-    lib_set(lib_screen_settings(environment, compat, SDL_VideoDriverName(driver, sizeof driver)));
     const SDL_VideoInfo *desktop = SDL_GetVideoInfo();
-    lib_set(
-        lib_window_settings(environment, compat, desktop->current_w, desktop->current_h, 320, 240));
+    const int scale = lib_window_scale(desktop->current_w, desktop->current_h, 320, 240);
+    lib_set(lib_window_settings(environment, compat, scale));
+    char driver[32] = "";
+    lib_set(lib_screen_settings(environment, compat, SDL_VideoDriverName(driver, sizeof driver),
+                                lib_library_scale(environment, scale), lib_has_render_node()));
     if (!SDL_SetVideoMode(320, 240, 16, 0))
         return 1;
     SDL_WM_SetCaption("Kolumo", nullptr);

@@ -4,6 +4,7 @@
 #include "video/input.h"
 #include "video/screen.h"
 #include "video/timer.h"
+#include "video/view.h"
 
 #include <SDL/SDL.h>
 
@@ -26,7 +27,7 @@ SDL_Rect whole_screen() {
 }
 
 void show_whole_screen() {
-    SDL_UpdateRect(sdl_screen, 0, 0, 0, 0);
+    sdl_view_show_area(0, 0, 0, 0);
 }
 
 void fill_screen_black() {

@@ -55,9 +55,10 @@ int pad_command(int pad, int button) {
                                        : command_of(CONSOLE_BUTTONS, button);
 }
 
-bool made_up(const SDL_MouseMotionEvent &motion, const InputPlatform &platform) {
+bool made_up(const SDL_MouseMotionEvent &motion, const InputControl &at,
+             const InputPlatform &platform) {
     return platform.compat && motion.xrel == 0 && motion.yrel == 0 &&
-           motion.x == platform.window_w / 2 && motion.y == platform.window_h / 2;
+           at.x == platform.window_w / 2 && at.y == platform.window_h / 2;
 }
 
 } // namespace
@@ -67,23 +68,29 @@ void input_use(InputPlatform platform) {
 }
 
 InputPlatform input_platform() {
-    return current_platform;
+    InputPlatform platform = current_platform;
+    platform.view = sdl_view();
+    return platform;
 }
 
 InputControl input_of(const SDL_Event &event, InputPlatform platform) {
     InputControl control;
     switch (event.type) {
     case SDL_MOUSEMOTION:
-        if (made_up(event.motion, platform))
-            break;
-        control.kind = INPUT_MOTION;
         control.x = event.motion.x;
         control.y = event.motion.y;
+        sdl_view_to_game(platform.view, control.x, control.y);
+        // The window's centre is the screen's centre in game pixels.
+        if (made_up(event.motion, control, platform))
+            control = {};
+        else
+            control.kind = INPUT_MOTION;
         break;
     case SDL_MOUSEBUTTONUP:
         control.kind = INPUT_RELEASE;
         control.x = event.button.x;
         control.y = event.button.y;
+        sdl_view_to_game(platform.view, control.x, control.y);
         control.button = event.button.button;
         break;
     case SDL_KEYUP:
@@ -110,6 +117,6 @@ bool input_poll(InputControl *control) {
     SDL_Event event;
     if (!SDL_PollEvent(&event))
         return false;
-    *control = input_of(event, current_platform);
+    *control = input_of(event, input_platform());
     return true;
 }

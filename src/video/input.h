@@ -4,6 +4,8 @@
 // buttons on press; every other event becomes INPUT_NONE.
 #pragma once
 
+#include "video/view.h"
+
 #include <SDL/SDL.h>
 
 #include <cstdint>
@@ -35,8 +37,9 @@ constexpr int INPUT_PAD_CONTROLLER = 1;
 struct InputPlatform {
     bool compat = false; // SDL 1.2's compatibility library over SDL 2
     int pad = INPUT_PAD_CONSOLE;
-    int window_w = 0; // the window's size, whose centre the library's made-up motion goes to
+    int window_w = 0; // the screen's size, whose centre the library's made-up motion goes to
     int window_h = 0;
+    SdlView view{}; // where the screen lies in the window, for pointer positions
 };
 
 struct InputControl {
@@ -49,14 +52,16 @@ struct InputControl {
     int command = INPUT_CMD_NONE;
 };
 
-// The control one event stands for on the platform. The compatibility
+// The control one event stands for on the platform, pointer positions in
+// game pixels (through the platform's view). The compatibility
 // library makes a motion up when it opens the window, wherever the pointer
 // is: to the window's centre, moving by nothing. There such a motion becomes
 // INPUT_NONE (a player who really stops right at the centre selects with the
 // next pixel).
 InputControl input_of(const SDL_Event &event, InputPlatform platform = {});
 
-// The platform that input_poll and sdl_wait_key read events of.
+// The platform that input_poll and sdl_wait_key read events of; the view is
+// always the current one (sdl_view).
 void input_use(InputPlatform platform);
 InputPlatform input_platform();
 

@@ -2,6 +2,7 @@
 
 #include "video/bmp.h"
 #include "video/regular_file.h"
+#include "video/view.h"
 
 #include <algorithm>
 #include <array>
@@ -107,7 +108,7 @@ void sdl_init(Uint32 flags) {
         std::exit(1);
     }
     SDL_EnableUNICODE(1);
-    std::atexit(SDL_Quit);
+    std::atexit(sdl_quit);
     char driver[DRIVER_NAME_SIZE] = "";
     if ((flags & SDL_INIT_VIDEO) && SDL_VideoDriverName(driver, sizeof driver) &&
         sdl_no_display(driver, std::getenv("SDL_VIDEODRIVER"))) {
@@ -125,14 +126,16 @@ bool sdl_no_display(const char *chosen, const char *requested) {
 }
 
 int sdl_setvideomode(int width, int height, int depth, Uint32 flags) {
-    const int offered = SDL_VideoModeOK(width, height, depth, flags);
+    // The window may be larger than the screen every picture is drawn into.
+    const SdlModePlan plan =
+        sdl_mode_plan(sdl_scaling(), width, height, (flags & SDL_FULLSCREEN) != 0);
+    const int offered = SDL_VideoModeOK(plan.width, plan.height, depth, flags);
     if (offered == 0)
         std::fprintf(stderr,
                      "ERR: SDL_VideoModeOK says mode %ix%ix%i is invalid...\n"
                      "trying to emulate with 16 bits depth\n",
-                     width, height, depth);
-    sdl_screen = SDL_SetVideoMode(width, height, offered != 0 ? offered : SDL_SCREEN_DEPTH, flags);
-    if (!sdl_screen) {
+                     plan.width, plan.height, depth);
+    if (!sdl_view_set_mode(plan, width, height, offered != 0 ? offered : SDL_SCREEN_DEPTH, flags)) {
         // Every caller draws into sdl_screen right after, so there is no going on.
         std::fprintf(stderr, "ERR: sdl_setvideomode: %s", SDL_GetError());
         std::exit(1);
