@@ -14,7 +14,7 @@ from pathlib import Path
 
 from canvas import Canvas, mix
 from card_art import make_button, make_pictures
-from icon_art import make_icon_png
+from icon_art import make_icon_png, make_window_icon
 from pcf_font import PcfError, load_pcf
 from scene_art import make_back, make_title
 
@@ -59,7 +59,7 @@ font-misc-misc:
         "Public domain font.  Share and enjoy."
 
 All other pictures here (title.bmp apart from its lettering, back.bmp,
-button.bmp and 0.bmp to 19.bmp), and the colouring of the font strips, are
+button.bmp, icon.bmp and 0.bmp to 19.bmp), and the colouring of the font strips, are
 the project's own work, drawn by tools/make_gfx.py.
 """
 
@@ -96,6 +96,7 @@ def build_pictures(font_dir):
         "title.bmp": make_title(logo, menu),
         "back.bmp": make_back(),
         "button.bmp": make_button(),
+        "icon.bmp": make_window_icon(),
         "stan_font.bmp": font_strip(
             small, SMALL_CELL, small_height, 0, SMALL_INK_SHIFT, SMALL_COLOUR, SMALL_COLOUR,
             SMALL_BOLD,

@@ -126,6 +126,7 @@ void shell_start(Game *game) {
     cfg_load();
     *game = Game{};
     start_sdl();
+    sdl_set_icon("icon.bmp");
     sdl_setvideomode(SCREEN_W, SCREEN_H, SDL_SCREEN_DEPTH, 0);
     SDL_WM_SetCaption("Kolumo", nullptr);
     SDL_JoystickOpen(0); // none is fine: the touch screen and keys still work

@@ -1,6 +1,7 @@
 #include "video/screen.h"
 
 #include "video/bmp.h"
+#include "video/pixel.h"
 #include "video/regular_file.h"
 #include "video/view.h"
 
@@ -201,6 +202,30 @@ std::FILE *ssur_open(const char *name) {
     if (!file)
         close(fd);
     return file;
+}
+
+SDL_Surface *ssur_read(const char *name, const SsurSizes &sizes) {
+    BmpLayout layout{};
+    bool wrong_size = false;
+    return read_bmp(name, sizes, layout, wrong_size);
+}
+
+void sdl_set_icon(const char *name) {
+    SDL_Surface *icon = ssur_read(name, {1, 1, SDL_ICON_MAX_SIDE, SDL_ICON_MAX_SIDE});
+    if (!icon) {
+        std::fprintf(stderr, "the window has no icon: '%sgfx/%s' cannot be read\n", SSUR_DATA_DIR,
+                     name);
+        return;
+    }
+    if (SDL_LockSurface(icon) == 0) {
+        const Uint32 key =
+            ssur_pixel_value(static_cast<const Uint8 *>(icon->pixels), icon->format->BytesPerPixel);
+        SDL_UnlockSurface(icon);
+        SDL_SetColorKey(icon, SDL_SRCCOLORKEY, key);
+    }
+    // SDL keeps a copy of its own.
+    SDL_WM_SetIcon(icon, nullptr);
+    SDL_FreeSurface(icon);
 }
 
 void ssur_free(SDL_Surface *&surface) {

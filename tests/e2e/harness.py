@@ -357,6 +357,13 @@ class Kolumo:
         maps = read_file("/proc/%d/maps" % self.process.pid).decode()
         return maps_file(maps, os.path.join(SDL_DIR, SDL_LIBRARY))
 
+    def xprop(self, *names):
+        """The window's X properties of those names, as xprop prints them."""
+        return subprocess.run(
+            ["xprop", "-id", self.window, *names], env=self.env, capture_output=True, text=True,
+            timeout=COMMAND_TIMEOUT, check=True,
+        ).stdout
+
     def geometry(self):
         for line in self.xdotool("getwindowgeometry", self.window).splitlines():
             if "Geometry:" in line:

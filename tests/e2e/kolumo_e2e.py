@@ -395,6 +395,35 @@ class FullscreenFactor(E2E):
         self.interrupt(game)
 
 
+class WindowIcon(E2E):
+    def window_properties(self, game):
+        return game.xprop("WM_CLASS", "WM_HINTS", "_NET_WM_ICON")
+
+    def test_the_window_has_the_games_icon_and_the_launchers_class(self):
+        game = self.start()
+        properties = self.window_properties(game)
+        self.assertIn('WM_CLASS(STRING) = "kolumo", "kolumo"', properties)
+        with open(os.path.join(os.path.dirname(__file__), "..", "..", "packaging", "org.kolumo.kolumo.desktop")) as entry:
+            self.assertIn("StartupWMClass=kolumo\n", entry.read())
+        # The classic library hands X11 a pixmap, SDL 2 the pixels.
+        self.assertTrue(
+            "bitmap id # to use for icon" in properties or "Icon (64 x 64)" in properties, properties
+        )
+        self.wait_menu(game)
+        self.quit_by_escape(game)
+        self.assertEqual(game.stderr(), "")
+
+    def test_without_its_icon_the_game_says_so_once_and_plays(self):
+        game = Kolumo(self, missing="icon.bmp")
+        game.find_window()
+        self.wait_menu(game)
+        properties = self.window_properties(game)
+        self.assertNotIn("bitmap id # to use for icon", properties)
+        self.assertNotIn("Icon (64 x 64)", properties)
+        self.quit_by_escape(game)
+        self.assertEqual(game.stderr(), "the window has no icon: 'kolumo/gfx/icon.bmp' cannot be read\n")
+
+
 class Threads(E2E):
     def test_the_waiting_program_runs_one_thread_and_no_opengl(self):
         """No timer thread of SDL's; on the compatibility library under X11
