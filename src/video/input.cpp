@@ -1,10 +1,20 @@
 #include "video/input.h"
 
 #include "common/controls.h"
+#include "video/view.h"
+
+#include <SDL/SDL.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+
+static_assert(INPUT_BUTTON_LEFT == SDL_BUTTON_LEFT);
+static_assert(INPUT_KEY_BACKSPACE == SDLK_BACKSPACE && INPUT_KEY_SPACE == SDLK_SPACE &&
+              INPUT_KEY_DELETE == SDLK_DELETE);
+static_assert(INPUT_KEY_UP == SDLK_UP && INPUT_KEY_DOWN == SDLK_DOWN &&
+              INPUT_KEY_RIGHT == SDLK_RIGHT && INPUT_KEY_LEFT == SDLK_LEFT);
+static_assert(INPUT_KEY_COUNT == SDLK_LAST);
 
 namespace {
 
@@ -36,12 +46,14 @@ constexpr std::array<ButtonCommand, 7> CONTROLLER_BUTTONS{{{0, INPUT_CMD_CONFIRM
                                                            {13, INPUT_CMD_LEFT},
                                                            {14, INPUT_CMD_RIGHT}}};
 
-constexpr std::array<ButtonCommand, 6> KEYS{{{SDLK_UP, INPUT_CMD_UP},
+constexpr std::array<ButtonCommand, 8> KEYS{{{SDLK_UP, INPUT_CMD_UP},
                                              {SDLK_DOWN, INPUT_CMD_DOWN},
                                              {SDLK_LEFT, INPUT_CMD_LEFT},
                                              {SDLK_RIGHT, INPUT_CMD_RIGHT},
                                              {SDLK_RETURN, INPUT_CMD_CONFIRM},
-                                             {SDLK_SPACE, INPUT_CMD_CONFIRM}}};
+                                             {SDLK_SPACE, INPUT_CMD_CONFIRM},
+                                             {SDLK_ESCAPE, INPUT_CMD_BACK},
+                                             {SDLK_r, INPUT_CMD_RESTART}}};
 
 template <std::size_t N> int command_of(const std::array<ButtonCommand, N> &table, int button) {
     for (const ButtonCommand &entry : table)
@@ -61,6 +73,10 @@ bool made_up(const SDL_MouseMotionEvent &motion, const InputControl &at,
            at.x == platform.window_w / 2 && at.y == platform.window_h / 2;
 }
 
+void to_game(const InputView &view, InputControl &control) {
+    sdl_view_to_game({view.scale, view.x, view.y}, control.x, control.y);
+}
+
 } // namespace
 
 void input_use(InputPlatform platform) {
@@ -69,7 +85,8 @@ void input_use(InputPlatform platform) {
 
 InputPlatform input_platform() {
     InputPlatform platform = current_platform;
-    platform.view = sdl_view();
+    const SdlView &view = sdl_view();
+    platform.view = {view.scale, view.x, view.y};
     return platform;
 }
 
@@ -79,7 +96,7 @@ InputControl input_of(const SDL_Event &event, InputPlatform platform) {
     case SDL_MOUSEMOTION:
         control.x = event.motion.x;
         control.y = event.motion.y;
-        sdl_view_to_game(platform.view, control.x, control.y);
+        to_game(platform.view, control);
         // The window's centre is the screen's centre in game pixels.
         if (made_up(event.motion, control, platform))
             control = {};
@@ -90,7 +107,7 @@ InputControl input_of(const SDL_Event &event, InputPlatform platform) {
         control.kind = INPUT_RELEASE;
         control.x = event.button.x;
         control.y = event.button.y;
-        sdl_view_to_game(platform.view, control.x, control.y);
+        to_game(platform.view, control);
         control.button = event.button.button;
         break;
     case SDL_KEYUP:

@@ -1,8 +1,8 @@
 #include "video/screen.h"
 
+#include "common/regular_file.h"
 #include "video/bmp.h"
 #include "video/pixel.h"
-#include "video/regular_file.h"
 #include "video/view.h"
 
 #include <algorithm>
