@@ -87,14 +87,18 @@ void play_game(Game *game) {
 // Returns false when this frame ends the menu loop.
 bool handle_control(Game *game, const InputControl &control) {
     bool running = true;
+    std::int32_t action = 0;
     if (control.kind == INPUT_QUIT)
         quit_requested = 1;
     else if (control.kind == INPUT_JOY && control.command == INPUT_CMD_BACK)
-        quit_requested = 1;
+        quit_requested = 1; // SELECT: the console's way out, from any menu
     else if (control.kind == INPUT_KEY && control.command == INPUT_CMD_BACK) // Escape
-        running = false;
+        // A desktop player expects Escape to go back; only the main menu has
+        // nothing to go back to.
+        running = MM_Back(&action);
 
-    const std::int32_t action = MM_Evt(&control);
+    if (action == 0)
+        action = MM_Evt(&control);
     if (action == ACT_QUIT)
         running = false;
     else if (action == ACT_START)
