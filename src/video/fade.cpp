@@ -81,7 +81,7 @@ void play_fade(int steps, int pause_ms, int top, bool fade_in) {
 
 // SDL_WaitEvent's own loop, with its pause taken from the timer's clock so
 // that a test clock can run it.
-bool sdl_wait_key() {
+bool sdl_wait_key(InputControl *ended) {
     for (;;) {
         SDL_PumpEvents();
         SDL_Event event;
@@ -93,6 +93,8 @@ bool sdl_wait_key() {
             continue;
         }
         const InputControl control = input_of(event, input_platform());
+        if (ended)
+            *ended = control;
         if (control.kind == INPUT_QUIT)
             return true;
         if (control.kind == INPUT_KEY || control.kind == INPUT_RELEASE ||

@@ -124,6 +124,10 @@ InputControl input_of(const SDL_Event &event, InputPlatform platform) {
     case SDL_QUIT:
         control.kind = INPUT_QUIT;
         break;
+    case SDL_ACTIVEEVENT:
+        if (event.active.state & SDL_APPACTIVE)
+            control.kind = event.active.gain ? INPUT_SHOWN : INPUT_HIDDEN;
+        break;
     default:
         break;
     }

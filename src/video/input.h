@@ -16,6 +16,8 @@ constexpr int INPUT_RELEASE = 2; // mouse button `button` released at (x, y)
 constexpr int INPUT_KEY = 3;     // key `key` released, typing character `ch`
 constexpr int INPUT_JOY = 4;     // joystick button `button` pressed
 constexpr int INPUT_QUIT = 5;    // the platform's quit event (window closed, Ctrl-C)
+constexpr int INPUT_HIDDEN = 6;  // the window was minimised or hidden (not a loss of focus)
+constexpr int INPUT_SHOWN = 7;   // the window is shown again
 
 // What a control asks for on any device: a direction, confirm, back (the
 // console's SELECT, a controller's Back, Escape) or a new board ('r'). Keys

@@ -15,6 +15,7 @@ import unittest
 
 from harness import (
     BOARDS,
+    CURSOR_RGB,
     DEFAULT_SETTINGS,
     E2E,
     GRAPHICS_MENU,
@@ -28,6 +29,7 @@ from harness import (
     KeyboardPlayer,
     Kolumo,
     Player,
+    near,
     screen,
     settings_bytes,
 )
@@ -284,6 +286,23 @@ class WinBoard(E2E):
         self.interrupt(game)
 
 
+class WinThenEscape(E2E):
+    def test_escape_at_the_win_message_leaves_for_the_menu_and_escape_in_a_submenu_goes_back(self):
+        board = BOARDS[0]
+        game = self.start(settings=settings_bytes(board_size=0))
+        self.wait_menu(game)
+        self.start_game(game, board)
+        Player(game, board).play()
+        game.key("Escape")
+        self.wait_menu(game)
+        game.key("Down", "Down", "Down", "Return")  # Graphics
+        self.wait_menu(game, GRAPHICS_MENU, 0, "Fullscreen: Off")
+        game.key("Escape")  # what "Back" does
+        self.wait_menu(game, MAIN_MENU, 5, "Graphics")
+        self.quit_by_escape(game)
+        self.assertEqual(game.saved_settings(), settings_bytes(board_size=0))
+
+
 class KeyboardOnly(E2E):
     def test_a_whole_board_cleared_from_the_keyboard_and_left_with_escape(self):
         board = BOARDS[0]
@@ -293,6 +312,9 @@ class KeyboardOnly(E2E):
         self.start_game(game, board)
         shot = KeyboardPlayer(game, board).play()
         self.assertGreaterEqual(len(s.message_rows(shot)), 4)
+        # The cursor left the board before the message was drawn over it.
+        cursor = [(x, y) for y in range(SCREEN_H) for x in range(SCREEN_W) if near(shot.px(x, y), CURSOR_RGB)]
+        self.assertEqual(cursor, [])
         game.key("Return")
         shot = game.wait_screen(lambda sh: s.all_cards(sh, board, "back"), what="a new board")
         self.assertFalse(any(s.shows_cursor(shot, board, c, r) for c in range(4) for r in range(4)))
