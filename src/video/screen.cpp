@@ -128,15 +128,22 @@ bool sdl_no_display(const char *chosen, const char *requested) {
 
 int sdl_setvideomode(int width, int height, int depth, Uint32 flags) {
     // The window may be larger than the screen every picture is drawn into.
-    const SdlModePlan plan =
-        sdl_mode_plan(sdl_scaling(), width, height, (flags & SDL_FULLSCREEN) != 0);
+    SdlModePlan plan = sdl_mode_plan(sdl_scaling(), width, height, (flags & SDL_FULLSCREEN) != 0);
+    // A larger mode that SDL refuses leaves the screen's own size, as without scaling.
+    const SdlModePlan unscaled{width, height, 1};
+    if (plan.scale > 1 && SDL_VideoModeOK(plan.width, plan.height, depth, flags) == 0)
+        plan = unscaled;
     const int offered = SDL_VideoModeOK(plan.width, plan.height, depth, flags);
     if (offered == 0)
         std::fprintf(stderr,
                      "ERR: SDL_VideoModeOK says mode %ix%ix%i is invalid...\n"
                      "trying to emulate with 16 bits depth\n",
                      plan.width, plan.height, depth);
-    if (!sdl_view_set_mode(plan, width, height, offered != 0 ? offered : SDL_SCREEN_DEPTH, flags)) {
+    const int chosen = offered != 0 ? offered : SDL_SCREEN_DEPTH;
+    bool set = sdl_view_set_mode(plan, width, height, chosen, flags);
+    if (!set && plan.scale > 1)
+        set = sdl_view_set_mode(unscaled, width, height, chosen, flags);
+    if (!set) {
         // Every caller draws into sdl_screen right after, so there is no going on.
         std::fprintf(stderr, "ERR: sdl_setvideomode: %s", SDL_GetError());
         std::exit(1);

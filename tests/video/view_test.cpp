@@ -182,24 +182,24 @@ TEST_F(ScaledScreenTest, OnlyTheQueuedAreasReachTheWindow) {
 }
 
 TEST_F(ScaledScreenTest, FullscreenCentresTheLargestWholeFactorOnBlack) {
-    // The dummy driver sets any size, as a desktop of that size would.
-    sdl_use_scaling({false, 1920, 1080, 0});
+    // A desktop the dummy drivers of both libraries offer in fullscreen.
+    sdl_use_scaling({false, 1024, 768, 0});
     ASSERT_EQ(sdl_setvideomode(320, 240, 16, SDL_FULLSCREEN), 0);
-    ASSERT_EQ(SDL_GetVideoSurface()->w, 1920);
-    EXPECT_EQ(sdl_view().scale, 4);
-    EXPECT_EQ(sdl_view().x, 320);
-    EXPECT_EQ(sdl_view().y, 60);
+    ASSERT_EQ(SDL_GetVideoSurface()->w, 1024);
+    EXPECT_EQ(sdl_view().scale, 3);
+    EXPECT_EQ(sdl_view().x, 32);
+    EXPECT_EQ(sdl_view().y, 24);
     const Uint32 white = SDL_MapRGB(sdl_screen->format, 255, 255, 255);
     SDL_FillRect(sdl_screen, nullptr, white);
     sdl_update_rect(0, 0, 0, 0);
-    EXPECT_EQ(window_pixel(319, 59), 0u);
-    EXPECT_EQ(window_pixel(320, 60), white);
-    EXPECT_EQ(window_pixel(1599, 1019), white);
-    EXPECT_EQ(window_pixel(1600, 1020), 0u);
+    EXPECT_EQ(window_pixel(31, 23), 0u);
+    EXPECT_EQ(window_pixel(32, 24), white);
+    EXPECT_EQ(window_pixel(991, 743), white);
+    EXPECT_EQ(window_pixel(992, 744), 0u);
     // And back to the window, at the window's factor.
     ASSERT_EQ(sdl_setvideomode(320, 240, 16, 0), 0);
-    EXPECT_EQ(SDL_GetVideoSurface()->w, 960);
-    EXPECT_EQ(sdl_view().scale, 3);
+    EXPECT_EQ(SDL_GetVideoSurface()->w, 640);
+    EXPECT_EQ(sdl_view().scale, 2);
 }
 
 TEST_F(ScaledScreenTest, AtFactorOneTheScreenIsTheWindow) {
