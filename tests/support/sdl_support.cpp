@@ -4,6 +4,7 @@
 #include "video/event_queue.h"
 #include "video/pixel.h"
 #include "video/screen.h"
+#include "video/view.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -94,7 +95,7 @@ void SdlTest::SetUp() {
 
 void SdlTest::TearDown() {
     test_clock_remove();
-    SDL_Quit();
+    sdl_quit();
     sdl_screen = nullptr;
 }
 
