@@ -23,7 +23,8 @@ void cfg_set_path(const char *path);
 // warning and left as it is by the next cfg_save.
 void cfg_load();
 
-// Writes the settings to the file at cfg_path (through its links): a whole
+// Writes the settings to the file at cfg_path (through its links), each field
+// the player did not change as the file had it (cfg_to_write): a whole
 // new file renamed into place, keeping the old one's owner and mode, or the
 // file rewritten in place where that cannot be done. Never writes over
 // anything but a regular file.
@@ -39,6 +40,14 @@ void cfg_decode(const std::uint8_t *bytes, std::size_t n, SettingsRecord &settin
 // fit into size bytes.
 bool cfg_link_target(const char *link, const char *content, char *out, std::size_t size);
 
-// Replaces values only a damaged file can bring by the field's default, with
-// one warning line each.
+// Makes a record read from a file fit for the run, with one warning line for
+// each value changed: a switch's value that no option stands for becomes the
+// field's default (one rule for all switches: dim, fullscreen, sound,
+// board_size, reveal), a volume outside VOLUME_MIN to VOLUME_MAX the nearest
+// bound.
 void cfg_validate(SettingsRecord &settings);
+
+// What cfg_save writes: each field the run left at the value the load gave
+// it (loaded) as the file had it (read), every other as it is now.
+SettingsRecord cfg_to_write(const SettingsRecord &now, const SettingsRecord &read,
+                            const SettingsRecord &loaded);
