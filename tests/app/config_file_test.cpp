@@ -123,8 +123,9 @@ TEST(SettingsBounds, AVolumeOutsideItsRangeIsPlayedAtTheNearestBound) {
     struct Case {
         std::int32_t in, played;
     };
-    const Case cases[] = {{-2147483647 - 1, VOLUME_MIN}, {-1, VOLUME_MIN}, {VOLUME_MIN, VOLUME_MIN},
-                          {6, 6}, {VOLUME_MAX, VOLUME_MAX}, {VOLUME_MAX + 1, VOLUME_MAX},
+    const Case cases[] = {{-2147483647 - 1, VOLUME_MIN}, {-1, VOLUME_MIN},
+                          {VOLUME_MIN, VOLUME_MIN},      {6, 6},
+                          {VOLUME_MAX, VOLUME_MAX},      {VOLUME_MAX + 1, VOLUME_MAX},
                           {2147483647, VOLUME_MAX}};
     for (const Case &c : cases) {
         SettingsRecord s{1, 0, 1, c.in, 2, 0};
@@ -147,12 +148,18 @@ TEST_F(SettingsFile, FieldsThePlayerLeftAreWrittenBackAsTheyWereRead) {
     };
     const Case cases[] = {
         {"nothing changed", {2, 0, 77, 50, 9, 1}, [](SettingsRecord &) {}, {2, 0, 77, 50, 9, 1}},
-        {"volume changed", {1, 0, 1, 50, 2, 0}, [](SettingsRecord &s) { s.volume = 3; },
+        {"volume changed",
+         {1, 0, 1, 50, 2, 0},
+         [](SettingsRecord &s) { s.volume = 3; },
          {1, 0, 1, 3, 2, 0}},
-        {"sound switched off", {1, 0, 77, -5, 2, 0}, [](SettingsRecord &s) { s.sound = 0; },
+        {"sound switched off",
+         {1, 0, 77, -5, 2, 0},
+         [](SettingsRecord &s) { s.sound = 0; },
          {1, 0, 0, -5, 2, 0}},
-        {"board changed, volume kept", {1, 0, 1, 12, 2, 0},
-         [](SettingsRecord &s) { s.board_size = 4; }, {1, 0, 1, 12, 4, 0}},
+        {"board changed, volume kept",
+         {1, 0, 1, 12, 2, 0},
+         [](SettingsRecord &s) { s.board_size = 4; },
+         {1, 0, 1, 12, 4, 0}},
     };
     for (const Case &c : cases) {
         std::uint8_t bytes[CFG_FILE_SIZE];

@@ -1,8 +1,8 @@
 // The settings loader on any file content and on what else may lie at the
 // settings path: the loaded record holds only values the menus can show, a
 // regular file (or the one a link leads to) is saved, nothing having been
-// changed, with its own first 24 bytes (0 past a short file's end), and a FIFO or a folder is left as it is. The first
-// byte chooses what lies at the path; the rest is the file.
+// changed, with its own first 24 bytes (0 past a short file's end), and a FIFO or a folder is left
+// as it is. The first byte chooses what lies at the path; the rest is the file.
 #include "harness.h"
 
 #include "app/config_file.h"
