@@ -1,7 +1,7 @@
 #include "video/sound.h"
 
+#include "common/regular_file.h"
 #include "common/settings.h"
-#include "video/regular_file.h"
 #include "video/screen.h"
 #include "video/timer.h"
 
