@@ -176,8 +176,11 @@ class PortRun:
         register_binfmt()
         self.firmware = Firmware(test)
         script = os.path.join(self.firmware.ports, "Kolumo.sh")
+        # SDL 2's disk driver writes what the device would play into a file.
+        self.sound = os.path.join(self.firmware.root, "sound.raw")
+        audio = {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": self.sound}
         with mock.patch.dict(os.environ, self.firmware.env()):
-            self.game = Kolumo(test, home=self.firmware.player_home, command=[script], cwd=self.firmware.ports)
+            self.game = Kolumo(test, home=self.firmware.player_home, command=[script], cwd=self.firmware.ports, env=audio)
         self.pid = wait_for(lambda: game_process(self.game.process.pid), 60, what="kolumo.aarch64 running")
         self.window = self.game.find_window()
 
@@ -233,6 +236,21 @@ def turn_first_card(run):
     return run.wait_game_screen(lambda sh: s.cell_state(sh, board, 0, 0) == "face", "the top-left card face up")
 
 
+def sound_bursts(path):
+    """The stretches of sound in 16-bit output, apart by 50 ms of silence at
+    SDL 2's 44.1 kHz stereo or less."""
+    data = read_file(path)
+    samples = struct.unpack("<%dh" % (len(data) // 2), data[: len(data) // 2 * 2])
+    bursts, quiet = 0, None
+    for value in samples:
+        if abs(value) > 64:
+            bursts += quiet is None or quiet > 4410
+            quiet = 0
+        elif quiet is not None:
+            quiet += 1
+    return bursts
+
+
 def leave(run):
     """Escape leaves the game for the title, and Escape there ends the program."""
     run.game.key("Escape")
@@ -263,6 +281,8 @@ class PortPlay(unittest.TestCase):
         whole, _ = turn_first_card(run)
         self.assertTrue(sharp_at_scale(whole), "the scaled board is not sharp")
         self.assertEqual(leave(run), 0)
+        # Through the device's SDL 2: the menu's choice and the card turned.
+        self.assertEqual(sound_bursts(run.sound), 2)
 
         self.assertEqual(len(read_file(os.path.join(game_dir, "conf", ".kolumo.cfg"))), SETTINGS_SIZE)
         self.assertEqual(run.firmware.lines("gptokeyb-args.txt"), ["kolumo.aarch64", "-c", "./kolumo.gptk"])
@@ -297,6 +317,8 @@ class PortFiles(unittest.TestCase):
             self.assertTrue(self.modes[executable] & 0o111, executable + " is not executable")
         for picture in ("title.bmp", "back.bmp", "button.bmp", "0.bmp", "19.bmp"):
             self.assertIn("kolumo/kolumo/gfx/" + picture, self.names)
+        for effect in ("turn.wav", "pair.wav", "mismatch.wav", "cleared.wav", "step.wav", "choice.wav"):
+            self.assertIn("kolumo/kolumo/sfx/" + effect, self.names)
         self.assertIn("kolumo/kolumo.gptk", self.names)
 
     def test_port_json_describes_the_zip(self):
