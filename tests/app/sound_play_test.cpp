@@ -1,0 +1,190 @@
+// A game played through the real program with SDL's disk audio driver,
+// which writes what the device would play to a file: the menu's choice, the
+// cards turned, the pair found and the mismatch reach it in that order at
+// the volume set, and nothing at all with sound off or at volume 0.
+#include "app/program_fixture.h"
+#include "app/shell.h"
+#include "common/controls.h"
+#include "game/game.h"
+#include "video/libsettings.h"
+#include "video/sound.h"
+
+#include "support/events.h"
+#include "support/sdl_support.h"
+#include "support/test_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::int16_t> effect_at(int effect, std::int32_t volume) {
+    const std::string bytes = read_file(std::string("kolumo/sfx/") + SND_FILES[effect]);
+    const auto *raw = reinterpret_cast<const std::uint8_t *>(bytes.data());
+    std::size_t at = 0;
+    int frames = 0;
+    std::vector<std::int16_t> samples;
+    if (!snd_parse_wav(raw, bytes.size(), &at, &frames))
+        return samples;
+    for (int i = 0; i < frames; ++i) {
+        const auto s = static_cast<std::int16_t>(raw[at + 2 * i] | (raw[at + 2 * i + 1] << 8));
+        samples.push_back(static_cast<std::int16_t>(snd_scaled(s, snd_gain(volume))));
+    }
+    return samples;
+}
+
+// Where expected lies whole in out at or after from; npos when it does not.
+std::size_t find_from(const std::vector<std::int16_t> &out,
+                      const std::vector<std::int16_t> &expected, std::size_t from) {
+    const auto at = std::search(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(),
+                                expected.begin(), expected.end());
+    return at == out.end() ? std::string::npos : static_cast<std::size_t>(at - out.begin());
+}
+
+std::size_t sounding(const std::vector<std::int16_t> &samples) {
+    return static_cast<std::size_t>(
+        std::count_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; }));
+}
+
+int peak_of(const std::vector<std::int16_t> &samples) {
+    int peak = 0;
+    for (std::int16_t s : samples)
+        peak = std::max(peak, std::abs(int{s}));
+    return peak;
+}
+
+class SoundPlay : public ProgramTest {
+  protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        quit_requested = 0;
+        output = home + "/out.raw";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "1", 1);
+        test_clock_install();
+    }
+
+    void TearDown() override {
+        unsetenv("SDL_DISKAUDIOFILE");
+        unsetenv("SDL_DISKAUDIODELAY");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ProgramTest::TearDown();
+    }
+
+    // Plays a pair and then a mismatch on a 4 x 4 board from the menu. Each
+    // pause first lets the audio thread finish what it was given, so that
+    // the effects follow each other in the output as they did on the board.
+    void play_a_pair_and_a_mismatch(std::int32_t sound, std::int32_t volume) {
+        write_settings_file(home + "/.kolumo.cfg", {0, 0, sound, volume, 0, 0});
+        testing::internal::CaptureStdout();
+        shell_start(&game);
+        testing::internal::GetCapturedStdout();
+        std::vector<int> clicks; // cells: a pair, then two cards that differ
+        std::size_t next = 0;
+        bool left = false;
+        test_clock.on_pause = [&] {
+            for (int i = 0; i < 20000 && snd_busy(); ++i)
+                SDL_Delay(1);
+            opened = opened || snd_device_open() || SDL_WasInit(SDL_INIT_AUDIO);
+            if (!game.cards || left)
+                return;
+            if (clicks.empty())
+                clicks = pair_then_mismatch();
+            SDL_Event peek;
+            const bool idle = SDL_PeepEvents(&peek, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) == 0 &&
+                              (game.state == TURN_IDLE || game.state == TURN_ONE_SHOWN);
+            if (!idle)
+                return;
+            if (next < clicks.size()) {
+                const int cell = clicks[next++];
+                const int x = game.board_x + GAME_CELL * (cell % game.cols) + GAME_CARD / 2;
+                const int y = game.board_y + GAME_CELL * (cell / game.cols) + GAME_CARD / 2;
+                push_events({button_up(SDL_BUTTON_LEFT, x, y)});
+            } else if (game.state == TURN_IDLE) {
+                push_events({joy_select(), key_up(SDLK_ESCAPE)});
+                left = true;
+            }
+        };
+        push_events({key_up(SDLK_RETURN)});
+        shell_menu_loop(&game);
+        test_clock.on_pause = nullptr;
+        shell_stop(&game);
+    }
+
+    std::vector<int> pair_then_mismatch() const {
+        const int n = game.cols * game.rows;
+        int twin = 1;
+        while (twin < n && game.cards[twin] != game.cards[0])
+            ++twin;
+        int a = 1;
+        while (a == twin)
+            ++a;
+        int b = a + 1;
+        while (b == twin || game.cards[b] == game.cards[a])
+            ++b;
+        return {0, twin, a, b};
+    }
+
+    std::vector<std::int16_t> played() const {
+        const std::string bytes = read_file(output);
+        std::vector<std::int16_t> samples(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        return samples;
+    }
+
+    std::string output;
+    Game game{};
+    bool opened = false; // the device, or the audio subsystem, at any pause
+};
+
+} // namespace
+
+TEST_F(SoundPlay, TheMenuAndTheCardsAreHeardInOrderAtTheSetVolume) {
+    const SDL_version *linked = SDL_Linked_Version();
+    const bool converted = lib_is_compat(linked->major, linked->minor, linked->patch);
+    for (const std::int32_t volume : {VOLUME_MAX, 5}) {
+        std::filesystem::remove(output);
+        play_a_pair_and_a_mismatch(1, volume);
+        EXPECT_TRUE(opened);
+        const std::vector<std::int16_t> out = played();
+        ASSERT_FALSE(out.empty()) << volume;
+        // SDL 2 converts to a rate of its own: there its loudness is compared.
+        int loudest = 0;
+        std::size_t sound = 0;
+        for (int effect : {SND_CHOICE, SND_TURN, SND_PAIR, SND_MISMATCH})
+            loudest = std::max(loudest, peak_of(effect_at(effect, volume)));
+        EXPECT_NEAR(peak_of(out), loudest, loudest * 0.05) << volume;
+        if (converted)
+            continue;
+        std::size_t at = 0;
+        for (int effect :
+             {SND_CHOICE, SND_TURN, SND_TURN, SND_PAIR, SND_TURN, SND_TURN, SND_MISMATCH}) {
+            const std::vector<std::int16_t> expected = effect_at(effect, volume);
+            at = find_from(out, expected, at);
+            ASSERT_NE(at, std::string::npos) << SND_FILES[effect] << " at volume " << volume;
+            at += expected.size();
+            sound += sounding(expected);
+        }
+        EXPECT_EQ(sounding(out), sound) << "nothing else was played at volume " << volume;
+    }
+}
+
+TEST_F(SoundPlay, SoundOffOrVolumeZeroOpensNoDeviceForTheWholeGame) {
+    for (const auto &[sound, volume] : {std::pair{0, 6}, std::pair{1, 0}}) {
+        play_a_pair_and_a_mismatch(sound, volume);
+        EXPECT_FALSE(std::filesystem::exists(output)) << sound << " " << volume;
+        EXPECT_FALSE(opened) << sound << " " << volume;
+        std::remove((home + "/.kolumo.cfg").c_str());
+        quit_requested = 0;
+        std::free(game.cards);
+        game = Game{};
+    }
+}
