@@ -22,6 +22,7 @@ constexpr std::size_t WAV_HEAD = 12;  // "RIFF", size, "WAVE"
 constexpr std::size_t CHUNK_HEAD = 8; // id, size
 constexpr std::size_t FMT_SIZE = 16;  // PCM's format chunk
 constexpr int SAMPLE_BYTES = 2;
+constexpr std::size_t RANDOM_STATE_SIZE = 128; // random's state of the longest kind
 
 std::array<SndClip, SND_COUNT> clips{};
 std::array<SndVoice, SND_VOICES> voices{}; // shared with the audio thread: under SDL_LockAudio
@@ -91,13 +92,39 @@ void load_clip(int effect, std::uint8_t *bytes) {
     clip.frames = frames;
 }
 
+// Starting audio is the libraries' own business, kept from the game: the
+// classic library's drivers draw from the C library's random numbers, which
+// deal the cards (glibc's rand shares random's state, so the draws go to a
+// scratch state and the game's stays as it was), and ALSA writes its
+// complaints of a missing card to the standard error stream, which the one
+// line of give_up replaces.
+template <typename Start> bool start_quietly(Start start) {
+    static char scratch[RANDOM_STATE_SIZE];
+    char *game_state = initstate(1, scratch, sizeof scratch);
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const bool quiet = saved >= 0 && null >= 0 && dup2(null, STDERR_FILENO) >= 0;
+    const bool started = start();
+    std::fflush(stderr);
+    if (quiet)
+        dup2(saved, STDERR_FILENO);
+    for (int fd : {saved, null})
+        if (fd >= 0)
+            close(fd);
+    if (game_state)
+        setstate(game_state);
+    return started;
+}
+
 void give_up(const char *why) {
     std::fprintf(stderr, "no sound: %s; the game plays on silently\n", why);
     unavailable = true;
 }
 
 bool open_device() {
-    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!SDL_WasInit(SDL_INIT_AUDIO) &&
+        !start_quietly([] { return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; })) {
         give_up(SDL_GetError());
         return false;
     }
@@ -108,7 +135,7 @@ bool open_device() {
     want.samples = SND_BUFFER_FRAMES;
     want.callback = fill;
     // Without an obtained spec SDL converts to whatever the device takes.
-    if (SDL_OpenAudio(&want, nullptr) != 0) {
+    if (!start_quietly([&want] { return SDL_OpenAudio(&want, nullptr) == 0; })) {
         give_up(SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;

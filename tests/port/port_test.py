@@ -237,14 +237,17 @@ def turn_first_card(run):
 
 
 def sound_bursts(path):
-    """The stretches of sound in 16-bit output, apart by 50 ms of silence at
-    SDL 2's 44.1 kHz stereo or less."""
+    """The stretches of sound in the 16-bit output, apart by 50 ms of
+    silence at SDL 2's 44.1 kHz stereo or less: (first sample, length, peak)."""
     data = read_file(path)
     samples = struct.unpack("<%dh" % (len(data) // 2), data[: len(data) // 2 * 2])
-    bursts, quiet = 0, None
-    for value in samples:
+    bursts, quiet = [], None
+    for i, value in enumerate(samples):
         if abs(value) > 64:
-            bursts += quiet is None or quiet > 4410
+            if quiet is None or quiet > 4410:
+                bursts.append([i, 0, 0])
+            bursts[-1][1] = i - bursts[-1][0] + 1
+            bursts[-1][2] = max(bursts[-1][2], abs(value))
             quiet = 0
         elif quiet is not None:
             quiet += 1
@@ -282,7 +285,8 @@ class PortPlay(unittest.TestCase):
         self.assertTrue(sharp_at_scale(whole), "the scaled board is not sharp")
         self.assertEqual(leave(run), 0)
         # Through the device's SDL 2: the menu's choice and the card turned.
-        self.assertEqual(sound_bursts(run.sound), 2)
+        bursts = sound_bursts(run.sound)
+        self.assertEqual(len(bursts), 2, (bursts, read_file(os.path.join(game_dir, "log.txt"))))
 
         self.assertEqual(len(read_file(os.path.join(game_dir, "conf", ".kolumo.cfg"))), SETTINGS_SIZE)
         self.assertEqual(run.firmware.lines("gptokeyb-args.txt"), ["kolumo.aarch64", "-c", "./kolumo.gptk"])

@@ -331,3 +331,32 @@ TEST_F(DiskSound, AMissingEffectIsNamedAndStaysSilent) {
     snd_play(SND_PAIR);
     EXPECT_TRUE(snd_device_open());
 }
+
+// Whatever driver SDL tries (with none named it tries the machine's own,
+// which on a machine without a sound card fail, some of them drawing random
+// numbers or writing to the standard error stream as they do), starting
+// audio neither moves the random numbers that deal the cards nor says more
+// than the one line for the run.
+TEST(SoundStart, LeavesTheGamesRandomNumbersAndSaysAtMostOneLine) {
+    for (const char *driver : {"", "dummy", "no-such-driver"}) {
+        if (*driver)
+            setenv("SDL_AUDIODRIVER", driver, 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+        Settings = {1, 0, 1, VOLUME_MAX, 2, 0};
+        snd_load();
+        std::srand(7);
+        const int first = std::rand();
+        std::srand(7);
+        testing::internal::CaptureStderr();
+        snd_play(SND_STEP);
+        snd_play(SND_CHOICE);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::rand(), first) << driver;
+        EXPECT_LE(std::count(said.begin(), said.end(), '\n'), 1) << driver << ": " << said;
+        snd_free();
+        SDL_Quit();
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
