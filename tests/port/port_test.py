@@ -25,6 +25,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import wave
 import xml.etree.ElementTree as ElementTree
 import zipfile
 from unittest import mock
@@ -254,6 +255,15 @@ def sound_bursts(path):
     return bursts
 
 
+def effect_burst(name, volume_gain=16423 / 32768):
+    """The length and peak of an effect as SDL 2 plays it at the default
+    volume (6): converted to 44.1 kHz stereo, each frame four samples."""
+    with wave.open(os.path.join(SOURCE_DIR, "kolumo", "sfx", name), "rb") as f:
+        frames = f.readframes(f.getnframes())
+    samples = struct.unpack("<%dh" % (len(frames) // 2), frames)
+    return 4 * len(samples), max(abs(v) for v in samples) * volume_gain
+
+
 def leave(run):
     """Escape leaves the game for the title, and Escape there ends the program."""
     run.game.key("Escape")
@@ -285,8 +295,16 @@ class PortPlay(unittest.TestCase):
         self.assertTrue(sharp_at_scale(whole), "the scaled board is not sharp")
         self.assertEqual(leave(run), 0)
         # Through the device's SDL 2: the menu's choice and the card turned.
-        bursts = sound_bursts(run.sound)
-        self.assertEqual(len(bursts), 2, (bursts, read_file(os.path.join(game_dir, "log.txt"))))
+        heard = sound_bursts(run.sound)
+        said = read_file(os.path.join(game_dir, "log.txt"))
+        # The device closes when idle and the disk driver starts its file
+        # afresh at each opening: under emulation the deal may outlast the
+        # menu's choice, so the choice may be gone, never the card.
+        expected = [effect_burst("choice.wav"), effect_burst("turn.wav")]
+        self.assertTrue(1 <= len(heard) <= 2, (heard, said))
+        for (_, length, peak), (want_length, want_peak) in zip(heard, expected[-len(heard) :]):
+            self.assertAlmostEqual(peak / want_peak, 1, delta=0.1, msg=(heard, said))
+            self.assertAlmostEqual(length / want_length, 1, delta=0.25, msg=(heard, said))
 
         self.assertEqual(len(read_file(os.path.join(game_dir, "conf", ".kolumo.cfg"))), SETTINGS_SIZE)
         self.assertEqual(run.firmware.lines("gptokeyb-args.txt"), ["kolumo.aarch64", "-c", "./kolumo.gptk"])
