@@ -22,7 +22,7 @@ constexpr std::size_t WAV_HEAD = 12;  // "RIFF", size, "WAVE"
 constexpr std::size_t CHUNK_HEAD = 8; // id, size
 constexpr std::size_t FMT_SIZE = 16;  // PCM's format chunk
 constexpr int SAMPLE_BYTES = 2;
-constexpr std::size_t RANDOM_STATE_SIZE = 128; // random's state of the longest kind
+constexpr std::size_t RANDOM_STATE_SIZE = 128; // the size of random's default state
 
 std::array<SndClip, SND_COUNT> clips{};
 std::array<SndVoice, SND_VOICES> voices{}; // shared with the audio thread: under SDL_LockAudio
