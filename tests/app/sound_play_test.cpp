@@ -79,10 +79,21 @@ class SoundPlay : public ProgramTest {
         ProgramTest::TearDown();
     }
 
-    // Plays a pair and then a mismatch on a 4 x 4 board from the menu. Each
-    // pause first lets the audio thread finish what it was given, so that
-    // the effects follow each other in the output as they did on the board.
+    // Plays a pair and then a mismatch on a 4 x 4 board from the menu.
     void play_a_pair_and_a_mismatch(std::int32_t sound, std::int32_t volume) {
+        play(sound, volume, &SoundPlay::pair_then_mismatch);
+    }
+
+    // Finds every pair of a 4 x 4 board at full volume, and goes on after the win.
+    void clear_the_board() { play(1, VOLUME_MAX, &SoundPlay::all_pairs); }
+
+    // Starts a game of 4 x 4 from the menu and clicks the cells that plan
+    // gives for the dealt board, one turn after the other, goes on after a
+    // win, then leaves. Each pause first lets the audio thread finish what
+    // it was given, so that the effects follow each other in the output as
+    // they did on the board.
+    void play(std::int32_t sound, std::int32_t volume,
+              std::vector<int> (SoundPlay::*plan)() const) {
         write_settings_file(home + "/.kolumo.cfg", {0, 0, sound, volume, 0, 0});
         testing::internal::CaptureStdout();
         shell_start(&game);
@@ -97,8 +108,11 @@ class SoundPlay : public ProgramTest {
             if (!game.cards || left)
                 return;
             if (clicks.empty())
-                clicks = pair_then_mismatch();
+                clicks = (this->*plan)();
             SDL_Event peek;
+            if (game.state == TURN_WON &&
+                SDL_PeepEvents(&peek, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) == 0)
+                push_events({key_up(SDLK_SPACE)}); // the win message waits for a key
             const bool idle = SDL_PeepEvents(&peek, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) == 0 &&
                               (game.state == TURN_IDLE || game.state == TURN_ONE_SHOWN);
             if (!idle)
@@ -117,6 +131,20 @@ class SoundPlay : public ProgramTest {
         shell_menu_loop(&game);
         test_clock.on_pause = nullptr;
         shell_stop(&game);
+    }
+
+    // Every pair of the board in turn.
+    std::vector<int> all_pairs() const {
+        const int n = game.cols * game.rows;
+        std::vector<int> clicks;
+        std::vector<bool> taken(static_cast<std::size_t>(n));
+        for (int a = 0; a < n; ++a)
+            for (int b = a + 1; b < n && !taken[static_cast<std::size_t>(a)]; ++b)
+                if (!taken[static_cast<std::size_t>(b)] && game.cards[a] == game.cards[b]) {
+                    clicks.insert(clicks.end(), {a, b});
+                    taken[static_cast<std::size_t>(a)] = taken[static_cast<std::size_t>(b)] = true;
+                }
+        return clicks;
     }
 
     std::vector<int> pair_then_mismatch() const {
@@ -187,4 +215,24 @@ TEST_F(SoundPlay, SoundOffOrVolumeZeroOpensNoDeviceForTheWholeGame) {
         std::free(game.cards);
         game = Game{};
     }
+}
+
+// The last pair of a board is heard as the board cleared, not as a pair.
+TEST_F(SoundPlay, ClearingTheBoardEndsWithItsOwnEffect) {
+    const SDL_version *linked = SDL_Linked_Version();
+    if (lib_is_compat(linked->major, linked->minor, linked->patch))
+        GTEST_SKIP() << "SDL 2 converts the effects: the order is read on the classic library";
+    clear_the_board();
+    const std::vector<std::int16_t> out = played();
+    std::vector<int> heard{SND_CHOICE};
+    for (int pair = 1; pair <= 8; ++pair)
+        heard.insert(heard.end(), {SND_TURN, SND_TURN, pair < 8 ? SND_PAIR : SND_CLEARED});
+    std::size_t at = 0;
+    for (int effect : heard) {
+        const std::vector<std::int16_t> expected = effect_at(effect, VOLUME_MAX);
+        at = find_from(out, expected, at);
+        ASSERT_NE(at, std::string::npos) << SND_FILES[effect];
+        at += expected.size();
+    }
+    EXPECT_EQ(find_from(out, effect_at(SND_PAIR, VOLUME_MAX), at), std::string::npos);
 }
