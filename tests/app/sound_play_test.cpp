@@ -6,6 +6,7 @@
 #include "app/shell.h"
 #include "common/controls.h"
 #include "game/game.h"
+#include "menu/manager.h"
 #include "video/libsettings.h"
 #include "video/sound.h"
 
@@ -235,4 +236,50 @@ TEST_F(SoundPlay, ClearingTheBoardEndsWithItsOwnEffect) {
         at += expected.size();
     }
     EXPECT_EQ(find_from(out, effect_at(SND_PAIR, VOLUME_MAX), at), std::string::npos);
+}
+
+// A move of the selection is heard as a step, a changed setting as a
+// choice at its new volume, and the pointer that stays on its entry as
+// nothing.
+TEST_F(SoundPlay, TheMenuStepsAndChoosesAudibly) {
+    const SDL_version *linked = SDL_Linked_Version();
+    if (lib_is_compat(linked->major, linked->minor, linked->patch))
+        GTEST_SKIP() << "SDL 2 converts the effects: the order is read on the classic library";
+    write_settings_file(home + "/.kolumo.cfg", {0, 0, 1, 5, 0, 0});
+    testing::internal::CaptureStdout();
+    shell_start(&game);
+    testing::internal::GetCapturedStdout();
+    test_clock.on_pause = [] {
+        for (int i = 0; i < 20000 && snd_busy(); ++i)
+            SDL_Delay(1);
+    };
+    const MenuEntry *audio = nullptr;
+    for (const MenuEntry *entry : M_Entries(menu_manager.cur_menu))
+        if (std::string(entry->name) == "Audio")
+            audio = entry;
+    ASSERT_NE(audio, nullptr);
+    push_events({key_up(SDLK_DOWN), key_up(SDLK_DOWN), key_up(SDLK_DOWN), key_up(SDLK_DOWN),
+                 motion_to(audio->x, audio->y), motion_to(audio->x + 1, audio->y),
+                 key_up(SDLK_RETURN), key_up(SDLK_DOWN), key_up(SDLK_RIGHT), key_up(SDLK_ESCAPE)});
+    shell_menu_loop(&game);
+    test_clock.on_pause = nullptr;
+    shell_stop(&game);
+    const std::vector<std::int16_t> out = played();
+    struct Heard {
+        int effect;
+        std::int32_t volume;
+    };
+    // Four steps to Audio (the pointer over it adds none), into it, a step to
+    // Volume, and 5 to 6.
+    std::size_t at = 0, sound = 0;
+    for (const Heard h :
+         {Heard{SND_STEP, 5}, Heard{SND_STEP, 5}, Heard{SND_STEP, 5}, Heard{SND_STEP, 5},
+          Heard{SND_CHOICE, 5}, Heard{SND_STEP, 5}, Heard{SND_CHOICE, 6}}) {
+        const std::vector<std::int16_t> expected = effect_at(h.effect, h.volume);
+        at = find_from(out, expected, at);
+        ASSERT_NE(at, std::string::npos) << SND_FILES[h.effect] << " at " << h.volume;
+        at += expected.size();
+        sound += sounding(expected);
+    }
+    EXPECT_EQ(sounding(out), sound) << "nothing else was played";
 }
