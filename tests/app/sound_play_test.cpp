@@ -85,6 +85,18 @@ class SoundPlay : public ProgramTest {
         play(sound, volume, &SoundPlay::pair_then_mismatch);
     }
 
+    // Starts the program with these settings: the file's and, whatever
+    // became of its reading, the record's before the first frame.
+    void start_with(const SettingsRecord &settings) {
+        write_settings_file(home + "/.kolumo.cfg", settings);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        shell_start(&game);
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        Settings = settings;
+    }
+
     // Finds every pair of a 4 x 4 board at full volume, and goes on after the win.
     void clear_the_board() { play(1, VOLUME_MAX, &SoundPlay::all_pairs); }
 
@@ -95,10 +107,7 @@ class SoundPlay : public ProgramTest {
     // they did on the board.
     void play(std::int32_t sound, std::int32_t volume,
               std::vector<int> (SoundPlay::*plan)() const) {
-        write_settings_file(home + "/.kolumo.cfg", {0, 0, sound, volume, 0, 0});
-        testing::internal::CaptureStdout();
-        shell_start(&game);
-        testing::internal::GetCapturedStdout();
+        start_with({0, 0, sound, volume, 0, 0});
         std::vector<int> clicks; // cells: a pair, then two cards that differ
         std::size_t next = 0;
         bool left = false;
@@ -245,10 +254,7 @@ TEST_F(SoundPlay, TheMenuStepsAndChoosesAudibly) {
     const SDL_version *linked = SDL_Linked_Version();
     if (lib_is_compat(linked->major, linked->minor, linked->patch))
         GTEST_SKIP() << "SDL 2 converts the effects: the order is read on the classic library";
-    write_settings_file(home + "/.kolumo.cfg", {0, 0, 1, 5, 0, 0});
-    testing::internal::CaptureStdout();
-    shell_start(&game);
-    testing::internal::GetCapturedStdout();
+    start_with({0, 0, 1, 5, 0, 0});
     test_clock.on_pause = [] {
         for (int i = 0; i < 20000 && snd_busy(); ++i)
             SDL_Delay(1);
