@@ -61,7 +61,7 @@ void build_graphics_menu(Menu *graphics, Menu *main_menu) {
     M_Add(graphics, ME_CrtSwt("Fullscreen:", &Settings.fullscreen, "Off", "On"));
     M_Add(graphics, ME_CrtSwt("Dim Effect:", &Settings.dim, "Off", "On"));
     M_Add(graphics, ME_CrtLbl(""));
-    M_Add(graphics, ME_CrtSub("Back", main_menu));
+    M_AddBack(graphics, ME_CrtSub("Back", main_menu));
 }
 
 // The volume in whole steps over the settings' range; the range entry wraps
@@ -70,7 +70,7 @@ void build_audio_menu(Menu *audio, Menu *main_menu) {
     M_Add(audio, ME_CrtSwt("Sound:", &Settings.sound, "Off", "On"));
     M_Add(audio, ME_CrtRng("Volume:", &Settings.volume, VOLUME_MIN, VOLUME_MAX, 1));
     M_Add(audio, ME_CrtLbl(""));
-    M_Add(audio, ME_CrtSub("Back", main_menu));
+    M_AddBack(audio, ME_CrtSub("Back", main_menu));
 }
 
 } // namespace

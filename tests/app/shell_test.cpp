@@ -119,6 +119,10 @@ TEST_F(ShellRun, KeysAndPadSetSoundAndVolumeInTheAudioMenu) {
           joy_button(up), joy_button(left), joy_button(down), joy_button(down),
           joy_button(confirm)},
          {1, 0, 0, 8, 2, 0}},
+        {"keys, back by Escape",
+         {key_up(SDLK_DOWN), key_up(SDLK_DOWN), key_up(SDLK_DOWN), key_up(SDLK_DOWN),
+          key_up(SDLK_RETURN), key_up(SDLK_DOWN), key_up(SDLK_RIGHT), key_up(SDLK_ESCAPE)},
+         {1, 0, 1, 7, 2, 0}},
     };
     for (const Case &c : cases) {
         std::remove((home + "/.kolumo.cfg").c_str());
@@ -132,6 +136,27 @@ TEST_F(ShellRun, KeysAndPadSetSoundAndVolumeInTheAudioMenu) {
         stop();
         EXPECT_EQ(saved(), c.saved) << c.what;
     }
+}
+
+// Escape in the graphics menu does what its "Back" does; in the main menu it
+// quits; SELECT quits from either.
+TEST_F(ShellRun, EscapeInASubmenuGoesBackAndInTheMainMenuQuitsSelectQuitsFromAny) {
+    start();
+    Menu *main_menu = menu_manager.cur_menu;
+    MenuEntry *graphics = entry_named(main_menu, "Graphics");
+    ASSERT_NE(graphics, nullptr);
+    play({key_up(SDLK_DOWN), key_up(SDLK_DOWN), key_up(SDLK_DOWN), key_up(SDLK_RETURN),
+          key_up(SDLK_RIGHT), key_up(SDLK_ESCAPE), key_up(SDLK_UP), key_up(SDLK_ESCAPE)});
+    EXPECT_EQ(menu_manager.cur_menu, main_menu);
+    EXPECT_EQ(Settings.fullscreen, 1); // changed in the graphics menu, then back
+    EXPECT_STREQ(main_menu->cur->name, "Reveal Cards At Beginning:"); // Up: the loop ran on
+    EXPECT_EQ(quit_requested, 0);
+    SDL_Event left;
+    EXPECT_EQ(SDL_PollEvent(&left), 0); // the last Escape ended the loop
+    play({key_up(SDLK_DOWN), key_up(SDLK_RETURN), joy_select()});
+    EXPECT_NE(menu_manager.cur_menu, main_menu); // SELECT in the graphics menu
+    EXPECT_EQ(quit_requested, 1);
+    stop();
 }
 
 TEST_F(ShellRun, StartsVideoAndJoystickWithoutTheTimerThread) {

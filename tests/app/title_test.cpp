@@ -198,6 +198,7 @@ TEST_F(TitleLookTest, AudioLeadsToTheSoundSwitchTheVolumeRangeAndBack) {
     EXPECT_EQ(ME_BoundInt(entries[0]), &Settings.sound);
     EXPECT_EQ(ME_BoundInt(entries[1]), &Settings.volume);
     EXPECT_EQ(entries[3]->submenu, main_menu);
+    EXPECT_EQ(audio->back, entries[3]); // what Escape does there
     Settings.sound = 0;
     ME_Fmt(entries[0], menu_manager.font);
     EXPECT_STREQ(entries[0]->label, "Sound: Off");
