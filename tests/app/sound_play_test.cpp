@@ -61,6 +61,20 @@ int peak_of(const std::vector<std::int16_t> &samples) {
     return peak;
 }
 
+constexpr Uint32 GIVE_UP_MS = 600000; // ten minutes on the test clock
+
+// What a pause of the program's lets happen here: the audio thread, which
+// runs on its own, mixes what it was given. A run that misses its end is
+// sent quit events after GIVE_UP_MS, and fails, instead of hanging.
+void wait_for_the_mixing() {
+    for (int i = 0; i < 20000 && snd_busy(); ++i)
+        SDL_Delay(1);
+    if (test_clock.now < GIVE_UP_MS)
+        return;
+    ADD_FAILURE() << "the run outlived " << GIVE_UP_MS << " ms";
+    push_events({quit_event()});
+}
+
 class SoundPlay : public ProgramTest {
   protected:
     void SetUp() override {
@@ -112,8 +126,7 @@ class SoundPlay : public ProgramTest {
         std::size_t next = 0;
         bool left = false;
         test_clock.on_pause = [&] {
-            for (int i = 0; i < 20000 && snd_busy(); ++i)
-                SDL_Delay(1);
+            wait_for_the_mixing();
             opened = opened || snd_device_open() || SDL_WasInit(SDL_INIT_AUDIO);
             if (!game.cards || left)
                 return;
@@ -255,10 +268,7 @@ TEST_F(SoundPlay, TheMenuStepsAndChoosesAudibly) {
     if (lib_is_compat(linked->major, linked->minor, linked->patch))
         GTEST_SKIP() << "SDL 2 converts the effects: the order is read on the classic library";
     start_with({0, 0, 1, 5, 0, 0});
-    test_clock.on_pause = [] {
-        for (int i = 0; i < 20000 && snd_busy(); ++i)
-            SDL_Delay(1);
-    };
+    test_clock.on_pause = [] { wait_for_the_mixing(); };
     const MenuEntry *audio = nullptr;
     for (const MenuEntry *entry : M_Entries(menu_manager.cur_menu))
         if (std::string(entry->name) == "Audio")
@@ -266,7 +276,8 @@ TEST_F(SoundPlay, TheMenuStepsAndChoosesAudibly) {
     ASSERT_NE(audio, nullptr);
     push_events({key_up(SDLK_DOWN), key_up(SDLK_DOWN), key_up(SDLK_DOWN), key_up(SDLK_DOWN),
                  motion_to(audio->x, audio->y), motion_to(audio->x + 1, audio->y),
-                 key_up(SDLK_RETURN), key_up(SDLK_DOWN), key_up(SDLK_RIGHT), key_up(SDLK_ESCAPE)});
+                 key_up(SDLK_RETURN), key_up(SDLK_DOWN), key_up(SDLK_RIGHT), key_up(SDLK_ESCAPE),
+                 key_up(SDLK_ESCAPE)});
     shell_menu_loop(&game);
     test_clock.on_pause = nullptr;
     shell_stop(&game);
@@ -276,11 +287,11 @@ TEST_F(SoundPlay, TheMenuStepsAndChoosesAudibly) {
         std::int32_t volume;
     };
     // Four steps to Audio (the pointer over it adds none), into it, a step to
-    // Volume, and 5 to 6.
+    // Volume, 5 to 6, and back by Escape; the second Escape quits silently.
     std::size_t at = 0, sound = 0;
     for (const Heard h :
          {Heard{SND_STEP, 5}, Heard{SND_STEP, 5}, Heard{SND_STEP, 5}, Heard{SND_STEP, 5},
-          Heard{SND_CHOICE, 5}, Heard{SND_STEP, 5}, Heard{SND_CHOICE, 6}}) {
+          Heard{SND_CHOICE, 5}, Heard{SND_STEP, 5}, Heard{SND_CHOICE, 6}, Heard{SND_CHOICE, 6}}) {
         const std::vector<std::int16_t> expected = effect_at(h.effect, h.volume);
         at = find_from(out, expected, at);
         ASSERT_NE(at, std::string::npos) << SND_FILES[h.effect] << " at " << h.volume;
