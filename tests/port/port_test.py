@@ -311,7 +311,9 @@ class PortRun:
 
     def tap(self, x, y):
         """A touch at (x, y) of the game's picture, which the screen shows at SCALE."""
-        self.game.xdotool("mousemove", "--window", self.window, x * SCALE + SCALE // 2, y * SCALE + SCALE // 2)
+        left, top = self.position()
+        to_x, to_y = LEFT - left + x * SCALE + SCALE // 2, TOP - top + y * SCALE + SCALE // 2
+        self.game.xdotool("mousemove", "--window", self.window, to_x, to_y)
         self.game.xdotool("click", 1)
         self.game.park_pointer()
 
@@ -390,10 +392,13 @@ class PortPlay(unittest.TestCase):
         self.assertTrue(any(path.startswith(DEVICE_ROOT) and mesa.search(path) for path in maps), maps)
         self.assertEqual(environment(run.pid)["LD_LIBRARY_PATH"], os.path.join(game_dir, "libs.%s" % ARCH))
 
+        # A window of the screen's size, which the program scales into, as
+        # on KMS/DRM, where the library would stretch a smaller one.
+        self.assertEqual(environment(run.pid).get("KOLUMO_WINDOW"), "desktop")
+        self.assertEqual(run.game.geometry(), (DEVICE_W, DEVICE_H))
+        self.assertEqual(run.position(), (0, 0))
         # The title at the largest whole scale, centred on black, each game
         # pixel a sharp block, and the same picture as at 1x.
-        self.assertEqual(run.game.geometry(), (SCREEN_W * SCALE, SCREEN_H * SCALE))
-        self.assertEqual(run.position(), (LEFT, TOP))
         whole, shot = run.wait_game_screen(title_shows, "the title")
         self.assertEqual((whole.width, whole.height), (DEVICE_W, DEVICE_H))
         self.assertIsNone(whole_pixels(whole))
@@ -403,6 +408,12 @@ class PortPlay(unittest.TestCase):
             self.fail("the scaled title is not the 1x one: " + first_difference(run.screen_shot()[1], reference))
 
         whole, _ = turn_first_card(run)
+        self.assertIsNone(whole_pixels(whole))
+        # A touch comes back in game pixels: it turns the card under it
+        # (and the pair leaves the board where it is the first one's twin).
+        s, board = screen(), BOARDS[2]
+        run.tap(board[2] + CELL + CARD // 2, board[3] + CARD // 2)
+        whole, _ = run.wait_game_screen(lambda sh: s.cell_state(sh, board, 1, 0) in ("face", "empty"), "the touched card turned")
         self.assertIsNone(whole_pixels(whole))
         self.assertEqual(leave(run), 0)
 
