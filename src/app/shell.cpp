@@ -30,7 +30,6 @@ namespace {
 constexpr Uint32 SHELL_SDL_FLAGS = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK;
 constexpr int SCREEN_W = 320;
 constexpr int SCREEN_H = 240;
-constexpr int DEFAULT_BOARD_SIZE = 2;
 
 const char *environment(const char *name) {
     return std::getenv(name);
@@ -54,7 +53,7 @@ void start_sdl() {
 }
 
 void play_game(Game *game) {
-    const ShellBoardSize size = shell_board_size(Settings.board_size);
+    const BoardSize size = shell_board_size(Settings.board_size);
     sdl_fade_out_if_dim(Settings.dim, quit_requested);
     if (Settings.fullscreen)
         sdl_setvideomode(SCREEN_W, SCREEN_H, SDL_SCREEN_DEPTH, SDL_FULLSCREEN);
@@ -85,11 +84,11 @@ bool handle_control(Game *game, const InputControl &control) {
 
 } // namespace
 
-ShellBoardSize shell_board_size(int setting) {
+BoardSize shell_board_size(int setting) {
     // Only a damaged settings file brings another value; it is refused when
     // read, and this keeps the table safe all the same.
     if (setting < 0 || setting >= static_cast<int>(board_sizes.size()))
-        setting = DEFAULT_BOARD_SIZE;
+        setting = BOARD_SIZE_DEFAULT;
     return board_sizes[static_cast<std::size_t>(setting)];
 }
 
