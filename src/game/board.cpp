@@ -90,6 +90,7 @@ int game_deal_cards(Game *game, int cols, int rows, int screen_w, int screen_h) 
     game->cursor_col = 0;
     game->cursor_row = 0;
     game->cursor_shown = false;
+    game->revealed = false;
     return 1;
 }
 
@@ -97,7 +98,8 @@ int game_deal(Game *game, int cols, int rows) {
     if (!game_deal_cards(game, cols, rows, sdl_screen->w, sdl_screen->h))
         return 0;
     game_draw_board(game);
-    if (Settings.reveal != REVEAL_OFF)
+    game->revealed = Settings.reveal != REVEAL_OFF;
+    if (game->revealed)
         game_reveal(game);
     return 1;
 }

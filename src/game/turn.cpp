@@ -1,6 +1,7 @@
 #include "game/turn.h"
 
 #include "common/controls.h"
+#include "common/records_file.h"
 #include "common/settings.h"
 #include "game/board.h"
 #include "game/draw.h"
@@ -86,10 +87,12 @@ int font_measure(const void *context, const char *text) {
     return sfnt_width(static_cast<const BmpFont *>(context), text);
 }
 
-void show_win_message(Game *game) {
+void show_win_message(Game *game, const RecWinNews &news) {
+    RecWinTexts records;
+    rec_win_texts(news, &records);
     GameWinLayout layout;
     game_win_layout(font_measure, game->font, sdl_screen->w, sdl_screen->h, game->font->height,
-                    &layout);
+                    &records, &layout);
     game->font->align = SFNT_HCENTER | SFNT_TOP;
     const int cx = sdl_screen->w >> 1;
     for (int i = 0; i < layout.count; ++i)
@@ -155,14 +158,18 @@ int game_wrap_text(const char *text, GameMeasure measure, const void *context, i
 // screen in the panel font and would be cut at both edges; wrapped rows keep
 // them whole while staying where the player expects them.
 void game_win_layout(GameMeasure measure, const void *context, int screen_w, int screen_h,
-                     int font_h, GameWinLayout *layout) {
+                     int font_h, const RecWinTexts *records, GameWinLayout *layout) {
     layout->count = 0;
     const int cy = screen_h >> 1;
     int next_y = cy + GAME_WIN_OFFSETS[0];
-    for (std::size_t t = 0; t < GAME_WIN_TEXTS.size(); ++t) {
+    const std::size_t record_count = records ? records->count : 0;
+    for (std::size_t t = 0; t < GAME_WIN_TEXTS.size() + record_count; ++t) {
+        const bool ours = t < GAME_WIN_TEXTS.size();
         GameRows rows;
-        game_wrap_text(GAME_WIN_TEXTS[t], measure, context, screen_w, &rows);
-        int y = std::max(next_y, cy + GAME_WIN_OFFSETS[t]);
+        game_wrap_text(ours ? GAME_WIN_TEXTS[t] : records->lines[t - GAME_WIN_TEXTS.size()].data(),
+                       measure, context, screen_w, &rows);
+        const int place = ours ? GAME_WIN_OFFSETS[t] : GAME_WIN_RECORD_OFFSET;
+        int y = std::max(next_y, cy + place);
         for (int r = 0; r < rows.count; ++r) {
             GameWinRow &row = layout->rows[layout->count++];
             row.y = y;
@@ -171,6 +178,12 @@ void game_win_layout(GameMeasure measure, const void *context, int screen_w, int
         }
         next_y = y;
     }
+}
+
+RecWinNews game_record_win(const Game *game) {
+    char label[REC_LABEL_SIZE];
+    rec_label(game->cols, game->rows, label, sizeof label);
+    return rec_won(label, {game->time_ms / 1000, game->tries}, game->revealed);
 }
 
 bool game_release(Game *game, int button, int x, int y, int *col, int *row) {
@@ -328,12 +341,15 @@ void game_run(Game *game) {
         }
         game_draw_score(game);
         sdl_refresh();
+        // A cleared board counts even when a restart or a quit comes with it.
+        const bool won = game->state == TURN_WON;
+        const RecWinNews news = won ? game_record_win(game) : RecWinNews{};
         if (input.restart) {
             deal_again(game);
-        } else if (game->state == TURN_WON && !quit_requested) {
+        } else if (won && !quit_requested) {
             // A quit in the frame that clears the board ends the run at the
             // next frame's top; a message waiting for a key would hold it up.
-            show_win_message(game);
+            show_win_message(game, news);
             if (sdl_wait_key())
                 quit_requested = 1;
             deal_again(game);

@@ -58,7 +58,8 @@ DEFAULT_SETTINGS = bytes.fromhex("01000000" "00000000" "01000000" "06000000" "02
 BOARDS = {0: (4, 4, 84, 44), 1: (5, 4, 64, 44), 2: (6, 4, 44, 44), 3: (6, 5, 44, 24), 4: (8, 5, 4, 24)}
 CELL, CARD = 40, 32
 
-MAIN_MENU = ["Start Game", "", "Cards:", "Reveal Cards At Beginning:", "", "Graphics", "Audio", "", "Quit"]
+MAIN_MENU = ["Start Game", "", "Cards:", "Reveal Cards At Beginning:", "", "Graphics", "Audio", "Records", "", "Quit"]
+QUIT = MAIN_MENU.index("Quit")
 GRAPHICS_MENU = ["Fullscreen:", "Dim Effect:", "", "Back"]
 CURSOR_RGB = (0xFF, 0xE8, 0x00)
 MENU_X, MENU_Y = 160, 150

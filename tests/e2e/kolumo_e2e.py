@@ -21,6 +21,7 @@ from harness import (
     MAIN_MENU,
     MENU_X,
     OVER_SDL2,
+    QUIT,
     SCREEN_H,
     SCREEN_W,
     SMALL_GLYPH_W,
@@ -39,7 +40,8 @@ class FirstRun(E2E):
         self.assertEqual(game.geometry(), (SCREEN_W, SCREEN_H))
         shot = self.wait_menu(game)
         s = screen()
-        labels = ["Start Game", "", "Cards: 6x4", "Reveal Cards At Beginning: Off", "", "Graphics", "Audio", "", "Quit"]
+        labels = ["Start Game", "", "Cards: 6x4", "Reveal Cards At Beginning: Off", "", "Graphics", "Audio", "Records"]
+        labels += ["", "Quit"]
         for index, label in enumerate(labels):
             if label:
                 self.assertTrue(s.shows_label(shot, MAIN_MENU, index, label), label)
@@ -75,10 +77,10 @@ class MenuByKeyboard(E2E):
         self.wait_menu(game)
         game.key("Up")
         self.wait_menu(game, index=0)
-        game.key("Down", "Down", "Down", "Down")
-        self.wait_menu(game, index=8)  # Start, Cards, Reveal, Graphics, Quit: Audio is skipped
+        game.key("Down", "Down", "Down", "Down", "Down")
+        self.wait_menu(game, index=QUIT)  # Start, Cards, Reveal, Graphics, Records, Quit: Audio is skipped
         game.key("Down")
-        game.key("Up")
+        game.key("Up", "Up")
         self.wait_menu(game, index=5)
         self.quit_by_escape(game)
 
@@ -101,7 +103,7 @@ class MenuByKeyboard(E2E):
         self.wait_menu(game, GRAPHICS_MENU, 1, "Dim Effect: On")
         game.key("Down", "Return")
         self.wait_menu(game, index=5, label="Graphics")  # back with Graphics still current
-        game.key("Down", "Return")  # Quit
+        game.key("Down", "Down", "Return")  # past Records to Quit
         self.assertEqual(game.wait_exit(), 0, game.stderr())
         self.assertEqual(game.saved_settings(), settings_bytes(dim=1, board_size=4))
 
@@ -159,8 +161,8 @@ class MenuByPointer(E2E):
         game.move(MENU_X, y(MAIN_MENU, 2))
         game.click(MENU_X, y(MAIN_MENU, 2), button=3)
         self.wait_menu(game, index=2, label="Cards: 5x4")
-        game.move(MENU_X, y(MAIN_MENU, 8))
-        game.click(MENU_X, y(MAIN_MENU, 8))
+        game.move(MENU_X, y(MAIN_MENU, QUIT))
+        game.click(MENU_X, y(MAIN_MENU, QUIT))
         self.assertEqual(game.wait_exit(), 0, game.stderr())
         self.assertEqual(game.saved_settings(), settings_bytes(dim=0, board_size=1))
 
