@@ -330,21 +330,27 @@ void rec_panel_text(const RecSize *size, char *out, std::size_t out_size) {
     first_fitting(texts, REC_PANEL_CHARS, out, out_size);
 }
 
+// Every line of the screen as long as the longest, so that the centred lines
+// stand in columns: "6x4  1:23 in 18  |  16 in 1:40 ".
 void rec_list_text(const char *label, const RecSize *size, char *out, std::size_t out_size) {
+    std::array<std::array<char, REC_WIN_LINE_SIZE>, 4> texts{};
     if (!size) {
-        std::snprintf(out, out_size, "%s  no record yet", label);
+        std::snprintf(texts[0].data(), REC_WIN_LINE_SIZE, "%-5s%-26s", label, "no record yet");
+        std::snprintf(texts[1].data(), REC_WIN_LINE_SIZE, "%s  no record yet", label);
+        first_fitting(texts, out_size - 1, out, out_size);
         return;
     }
     char fast[TIME_SIZE], few[TIME_SIZE];
     rec_time_text(size->best_time.seconds, fast, sizeof fast);
     rec_time_text(size->fewest_tries.seconds, few, sizeof few);
     const int fast_tries = size->best_time.tries, fewest = size->fewest_tries.tries;
-    std::array<std::array<char, REC_WIN_LINE_SIZE>, 3> texts{};
-    std::snprintf(texts[0].data(), REC_WIN_LINE_SIZE, "%s  %s in %i | %i in %s", label, fast,
+    std::snprintf(texts[0].data(), REC_WIN_LINE_SIZE, "%-4s%5s in %-3i | %3i in %-5s", label, fast,
                   fast_tries, fewest, few);
-    std::snprintf(texts[1].data(), REC_WIN_LINE_SIZE, "%s %s/%i %i/%s", label, fast, fast_tries,
+    std::snprintf(texts[1].data(), REC_WIN_LINE_SIZE, "%s  %s in %i | %i in %s", label, fast,
+                  fast_tries, fewest, few);
+    std::snprintf(texts[2].data(), REC_WIN_LINE_SIZE, "%s %s/%i %i/%s", label, fast, fast_tries,
                   fewest, few);
-    std::snprintf(texts[2].data(), REC_WIN_LINE_SIZE, "%s %s %i", label, fast, fewest);
+    std::snprintf(texts[3].data(), REC_WIN_LINE_SIZE, "%s %s %i", label, fast, fewest);
     first_fitting(texts, out_size - 1, out, out_size);
 }
 

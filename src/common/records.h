@@ -95,7 +95,8 @@ constexpr std::size_t REC_PANEL_CHARS = 15;
 // "Best 1:23 / 18" for the best time and the fewest tries; empty without one.
 void rec_panel_text(const RecSize *size, char *out, std::size_t out_size);
 
-// A size's line on the records screen: "6x4  1:23 in 18 | 16 in 1:40".
+// A size's line on the records screen, best time then fewest tries, padded
+// to out_size - 1 characters where that fits: "6x4  1:23 in 18  |  16 in 1:40 ".
 void rec_list_text(const char *label, const RecSize *size, char *out, std::size_t out_size);
 
 // What the win message says of the records: a won game that beat one, the

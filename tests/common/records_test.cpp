@@ -304,9 +304,13 @@ TEST(RecListText, NamesTheSizeAndBothRecords) {
     const RecTable table = parsed(TWO_SIZES);
     char text[32];
     rec_list_text("6x4", rec_find(table, "6x4"), text, sizeof text);
-    EXPECT_STREQ(text, "6x4  1:23 in 18 | 16 in 1:40");
+    EXPECT_STREQ(text, "6x4  1:23 in 18  |  16 in 1:40 ");
     rec_list_text("8x5", nullptr, text, sizeof text);
-    EXPECT_STREQ(text, "8x5  no record yet");
+    EXPECT_STREQ(text, "8x5  no record yet             ")
+        << "as long, so that both stand in columns";
+    char narrow[24];
+    rec_list_text("6x4", rec_find(table, "6x4"), narrow, sizeof narrow);
+    EXPECT_STREQ(narrow, "6x4 1:23/18 16/1:40");
     RecSize huge{};
     huge.best_time = {REC_MAX_SECONDS, 2000000000};
     huge.fewest_tries = {REC_MAX_SECONDS, 2000000000};

@@ -22,6 +22,7 @@ from harness import (
     MENU_X,
     OVER_SDL2,
     QUIT,
+    RECORDS_MENU,
     SCREEN_H,
     SCREEN_W,
     SMALL_GLYPH_W,
@@ -301,6 +302,52 @@ class KeyboardOnly(E2E):
         self.wait_menu(game)
         self.quit_by_escape(game)
         self.assertEqual(game.saved_settings(), settings_bytes(board_size=0))
+
+
+class Records(E2E):
+    def test_a_board_won_from_the_keyboard_leaves_a_record_shown_at_the_next_start(self):
+        board = BOARDS[0]
+        game = self.start(settings=settings_bytes(board_size=0))
+        records = os.path.join(game.home, ".kolumo-records")
+        s = screen()
+        self.wait_menu(game)
+        shot = self.start_game(game, board)
+        self.assertTrue(s.record_rows_blank(shot), "no line without a record")
+        self.assertFalse(os.path.exists(records))
+        shot = KeyboardPlayer(game, board).play()
+        # Saved the moment the board is cleared, while the message waits.
+        with open(records) as f:
+            lines = f.read().splitlines()
+        self.assertEqual(lines[0], "kolumo-records 1")
+        label, _, time_text, _, tries = lines[1].split()
+        self.assertEqual(lines[1:], ["4x4 time %s tries %s" % (time_text, tries), "4x4 tries %s time %s" % (tries, time_text)])
+        first = "First record: %s in %s tries" % (time_text, tries)
+        shot = game.wait_screen(lambda sh: s.shows_message_row(sh, first, 150), what=repr(first))
+        game.key("Return")
+        best = "Best %s / %s" % (time_text, tries)
+        game.wait_screen(lambda sh: s.all_cards(sh, board, "back") and s.shows_record(sh, best), what=repr(best))
+        game.key("Escape")
+        self.wait_menu(game)
+        self.quit_by_escape(game)
+
+        again = self.start(home=game.home)
+        self.wait_menu(again)
+        again.key("Down", "Down", "Down", "Down")
+        self.wait_menu(again, index=MAIN_MENU.index("Records"))
+        again.key("Return")
+        shot = self.wait_menu(again, RECORDS_MENU, RECORDS_MENU.index("Back"))
+        listed = "%-4s%5s in %-3s | %3s in %-5s" % ("4x4", time_text, tries, tries, time_text)
+        self.assertTrue(s.shows_label(shot, RECORDS_MENU, 2, listed), listed)
+        for index, size in enumerate(["5x4", "6x4", "6x5", "8x5"], start=3):
+            self.assertTrue(s.shows_label(shot, RECORDS_MENU, index, "%-31s" % (size + "  no record yet")), size)
+        self.assertTrue(s.shows_label(shot, RECORDS_MENU, 0, RECORDS_MENU[0]))
+        again.key("Return")  # Back
+        self.wait_menu(again, index=MAIN_MENU.index("Records"))
+        again.key("Up", "Up", "Up", "Up")
+        self.wait_menu(again)
+        shot = self.start_game(again, board)
+        self.assertTrue(s.shows_record(shot, best), best)
+        self.interrupt(again)
 
 
 class DesktopWindow(E2E):
