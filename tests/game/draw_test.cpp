@@ -2,7 +2,7 @@
 
 #include "common/board_sizes.h"
 #include "common/records_file.h"
-#include "game/board.h"
+#include "game/play.h"
 #include "game_fixture.h"
 #include "video/blit.h"
 #include "video/gfx_dir.h"
@@ -40,36 +40,36 @@ using GameDrawTest = GameTest;
 // A record left partly loaded is freed and cleared; freed again, the empty
 // record is accepted and stays empty.
 TEST_F(GameDrawTest, FreeClearsAPartlyLoadedRecordAndAcceptsAnEmptyOne) {
-    SDL_FreeSurface(game.button);
-    game.button = nullptr;
-    sfnt_free(game.font);
-    game.font = nullptr;
+    SDL_FreeSurface(game_pictures.button);
+    game_pictures.button = nullptr;
+    sfnt_free(game_pictures.font);
+    game_pictures.font = nullptr;
     for (int round = 0; round < 2; ++round) {
-        game_free(&game);
-        EXPECT_EQ(game.back, nullptr) << round;
-        EXPECT_EQ(game.button, nullptr) << round;
-        EXPECT_EQ(game.shadow, nullptr) << round;
-        EXPECT_EQ(game.images, nullptr) << round;
-        EXPECT_EQ(game.font, nullptr) << round;
+        game_free();
+        EXPECT_EQ(game_pictures.back, nullptr) << round;
+        EXPECT_EQ(game_pictures.button, nullptr) << round;
+        EXPECT_EQ(game_pictures.shadow, nullptr) << round;
+        EXPECT_EQ(game_pictures.images, nullptr) << round;
+        EXPECT_EQ(game_pictures.font, nullptr) << round;
     }
 }
 
 TEST_F(GameDrawTest, LoadsEveryPictureWithItsColourKey) {
-    EXPECT_EQ(game.shadow_off, 8);
-    EXPECT_EQ(game.image_count, 20);
-    EXPECT_FALSE(game.back->flags & SDL_SRCCOLORKEY);
-    EXPECT_TRUE(game.button->flags & SDL_SRCCOLORKEY);
-    EXPECT_EQ(game.button->format->colorkey, 0u);
-    EXPECT_FALSE(game.shadow->flags & SDL_SRCCOLORKEY);
-    EXPECT_EQ(pixel_value(game.shadow, 31, 31), 0u);
-    for (int i = 0; i < game.image_count; ++i) {
-        SDL_Surface *picture = game.images[i];
+    EXPECT_EQ(game_pictures.shadow_off, 8);
+    EXPECT_EQ(game_pictures.image_count, 20);
+    EXPECT_FALSE(game_pictures.back->flags & SDL_SRCCOLORKEY);
+    EXPECT_TRUE(game_pictures.button->flags & SDL_SRCCOLORKEY);
+    EXPECT_EQ(game_pictures.button->format->colorkey, 0u);
+    EXPECT_FALSE(game_pictures.shadow->flags & SDL_SRCCOLORKEY);
+    EXPECT_EQ(pixel_value(game_pictures.shadow, 31, 31), 0u);
+    for (int i = 0; i < game_pictures.image_count; ++i) {
+        SDL_Surface *picture = game_pictures.images[i];
         ASSERT_NE(picture, nullptr);
         EXPECT_TRUE(picture->flags & SDL_SRCCOLORKEY);
         EXPECT_EQ(picture->format->colorkey, pixel_value(picture, 0, 0)) << i;
     }
-    EXPECT_EQ(game.font->height, game.font->surf->h);
-    EXPECT_EQ(game.font->widths[0], 8);
+    EXPECT_EQ(game_pictures.font->height, game_pictures.font->surf->h);
+    EXPECT_EQ(game_pictures.font->widths[0], 8);
 }
 
 class GameCardTest : public GameTest {
@@ -97,7 +97,7 @@ TEST_F(GameCardTest, FaceUpShowsThePictureOnTheFrameWithAHalfShadow) {
     // Bottom-right corner of the cell lies in the shadow only: half-darkened backdrop.
     const int x = cell_x(1) + 39, y = cell_y(2) + 39;
     const Rgb shaded = pixel_rgb(sdl_screen, x, y);
-    const Rgb back = pixel_rgb(game.back, x, y);
+    const Rgb back = pixel_rgb(game_pictures.back, x, y);
     EXPECT_NEAR(shaded.r, back.r / 2, 8);
     EXPECT_NEAR(shaded.g, back.g / 2, 8);
     EXPECT_NEAR(shaded.b, back.b / 2, 8);
@@ -125,7 +125,7 @@ TEST_F(GameCardTest, ARemovedCellShowsOnlyTheBackdrop) {
 }
 
 TEST_F(GameCardTest, CentresSmallPicturesWithTheOddPixelRightAndBelow) {
-    SDL_Surface *own = game.images[card(0, 0)];
+    SDL_Surface *own = game_pictures.images[card(0, 0)];
     struct Case {
         int w, h, dx, dy;
     };
@@ -135,7 +135,7 @@ TEST_F(GameCardTest, CentresSmallPicturesWithTheOddPixelRightAndBelow) {
         dst_surf = small;
         dst_rect = {0, 0, static_cast<Uint16>(c.w), static_cast<Uint16>(c.h)};
         ssur_fill(0xFF00FF);
-        game.images[card(0, 0)] = small;
+        game_pictures.images[card(0, 0)] = small;
         game_draw_card(&game, 0, 0, GAME_FACE_UP);
         const Uint32 magenta = pixel_value(small, 0, 0);
         const int x = cell_x(0), y = cell_y(0);
@@ -147,7 +147,7 @@ TEST_F(GameCardTest, CentresSmallPicturesWithTheOddPixelRightAndBelow) {
         }
         SDL_FreeSurface(small);
     }
-    game.images[card(0, 0)] = own;
+    game_pictures.images[card(0, 0)] = own;
 }
 
 TEST_F(GameCardTest, DrawCardsTurnsTheWholeBoardAndShowsIt) {
@@ -173,11 +173,11 @@ TEST_F(GameDrawTest, ScorePanelRestoresAndQueuesBothCorners) {
     EXPECT_EQ(sdl_rects[1].w, 120);
     EXPECT_EQ(sdl_rects[1].h, 25);
     // The corners cover the nearest cards' outer rows; left of the text is backdrop.
-    EXPECT_EQ(pixel_value(sdl_screen, 201, 24), pixel_value(game.back, 201, 24));
-    EXPECT_EQ(pixel_value(sdl_screen, 201, 223), pixel_value(game.back, 201, 223));
-    EXPECT_EQ(game.font->align, SFNT_RIGHT | SFNT_BOTTOM);
+    EXPECT_EQ(pixel_value(sdl_screen, 201, 24), pixel_value(game_pictures.back, 201, 24));
+    EXPECT_EQ(pixel_value(sdl_screen, 201, 223), pixel_value(game_pictures.back, 201, 223));
+    EXPECT_EQ(game_pictures.font->align, SFNT_RIGHT | SFNT_BOTTOM);
     // The time line is the last text written: "Time: 75:02" ends at x 319, y 228.
-    const SDL_Rect time = sfnt_last_rect(game.font);
+    const SDL_Rect time = sfnt_last_rect(game_pictures.font);
     EXPECT_EQ(time.x, 320 - 11 * 8 - 1);
     EXPECT_EQ(time.y + time.h, 228);
 }
@@ -223,7 +223,8 @@ TEST_F(GameDrawTest, ANewDealHasBothCornersDrawnAgain) {
         int text_pixels = 0; // "Pairs left" in the upper corner
         for (int y = 0; y < 25; ++y)
             for (int x = 200; x < 320; ++x)
-                text_pixels += pixel_value(sdl_screen, x, y) != pixel_value(game.back, x, y);
+                text_pixels +=
+                    pixel_value(sdl_screen, x, y) != pixel_value(game_pictures.back, x, y);
         EXPECT_GT(text_pixels, 0) << cols << " x " << rows;
     }
 }
@@ -261,19 +262,20 @@ TEST_F(GameDrawTest, ScorePanelLeavesNoTraceOfLongerTexts) {
     game_draw_score(&game);
     // Far left within the lower corner, where only the six-digit count reached.
     for (int y = 215; y < 240; ++y)
-        EXPECT_EQ(pixel_value(sdl_screen, 232, y), pixel_value(game.back, 232, y)) << y;
+        EXPECT_EQ(pixel_value(sdl_screen, 232, y), pixel_value(game_pictures.back, 232, y)) << y;
 }
 
 namespace {
 
 // The screen's rows y0 to y1 (exclusive) of the upper corner as the backdrop
 // with text written over it, right-aligned at the panel's edge from top.
-bool corner_rows_show(Game &game, int y0, int y1, const char *text, int top) {
+bool corner_rows_show(int y0, int y1, const char *text, int top) {
     SDL_Surface *expected = ssur_create(sdl_screen->w, sdl_screen->h, 0);
-    ssur_copy(game.back, 0, 0, sdl_screen->w, sdl_screen->h, expected, 0, 0);
+    ssur_copy(game_pictures.back, 0, 0, sdl_screen->w, sdl_screen->h, expected, 0, 0);
     if (*text) {
-        game.font->align = SFNT_RIGHT | SFNT_TOP;
-        sfnt_write_copy(game.font, expected, sdl_screen->w - 1, top, text, SDL_ALPHA_OPAQUE);
+        game_pictures.font->align = SFNT_RIGHT | SFNT_TOP;
+        sfnt_write_copy(game_pictures.font, expected, sdl_screen->w - 1, top, text,
+                        SDL_ALPHA_OPAQUE);
     }
     bool same = true;
     for (int y = y0; y < y1; ++y)
@@ -292,7 +294,7 @@ TEST_F(GameDrawTest, ThePanelShowsTheRecordToBeatUnderPairsLeftOnEveryBoard) {
         Records = RecTable{};
         ASSERT_EQ(game_deal(&game, size.cols, size.rows), 1);
         game_draw_score(&game);
-        EXPECT_TRUE(corner_rows_show(game, 14, 24, "", 0)) << size.label << ": no record, no line";
+        EXPECT_TRUE(corner_rows_show(14, 24, "", 0)) << size.label << ": no record, no line";
         const std::int32_t pairs = size.cols * size.rows / 2;
         ASSERT_TRUE(rec_offer(Records, size.label, {83, pairs + 4}));
         ASSERT_TRUE(rec_offer(Records, size.label, {95, pairs + 1}));
@@ -301,15 +303,15 @@ TEST_F(GameDrawTest, ThePanelShowsTheRecordToBeatUnderPairsLeftOnEveryBoard) {
         EXPECT_EQ(sdl_rect_count, 1) << size.label << ": the upper corner drawn again";
         char text[32];
         std::snprintf(text, sizeof text, "Best 1:23 / %i", static_cast<int>(pairs + 1));
-        EXPECT_TRUE(corner_rows_show(game, 14, 24, text, 15)) << size.label;
+        EXPECT_TRUE(corner_rows_show(14, 24, text, 15)) << size.label;
         // Nothing of it reaches the rows of "Pairs left" or of the cards.
         char pairs_text[32];
         std::snprintf(pairs_text, sizeof pairs_text, "Pairs left: %i", static_cast<int>(pairs));
-        EXPECT_TRUE(corner_rows_show(game, 0, 14, pairs_text, 6)) << size.label;
+        EXPECT_TRUE(corner_rows_show(0, 14, pairs_text, 6)) << size.label;
         ASSERT_TRUE(rec_offer(Records, size.label, {754, pairs}));
         game_draw_score(&game);
         std::snprintf(text, sizeof text, "Best 1:23 / %i", static_cast<int>(pairs));
-        EXPECT_TRUE(corner_rows_show(game, 14, 24, text, 15)) << size.label << ": beaten";
+        EXPECT_TRUE(corner_rows_show(14, 24, text, 15)) << size.label << ": beaten";
     }
     Records = RecTable{};
 }
@@ -352,8 +354,7 @@ TEST_F(GamePictureSizeTest, PictureOfTheWrongSizeEndsTheProgramNamingItsSize) {
     for (const Case &c : cases) {
         const std::string original = read_file(gfx_path(c.name));
         replace(c.name, c.w, c.h);
-        Game game{};
-        EXPECT_EXIT(game_load(&game), ::testing::ExitedWithCode(1),
+        EXPECT_EXIT(game_load(), ::testing::ExitedWithCode(1),
                     std::string("^ERR: game_load: picture ") + c.message + "\n")
             << c.name;
         std::FILE *file = std::fopen(gfx_path(c.name).c_str(), "wb");
@@ -368,9 +369,8 @@ TEST_F(GamePictureSizeTest, PicturesOfTheirLimitSizesAreTaken) {
     replace("4.bmp", 1, 1);
     replace("button.bmp", 64, 32);
     replace("back.bmp", 320, 240);
-    Game game{};
-    game_load(&game);
-    EXPECT_EQ(game.images[3]->w, 32);
-    EXPECT_EQ(game.images[4]->h, 1);
-    game_free(&game);
+    game_load();
+    EXPECT_EQ(game_pictures.images[3]->w, 32);
+    EXPECT_EQ(game_pictures.images[4]->h, 1);
+    game_free();
 }
