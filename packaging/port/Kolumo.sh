@@ -24,8 +24,9 @@ mkdir -p "$CONFDIR"
 cd "$GAMEDIR" || exit 1
 > "$GAMEDIR/log.txt" && exec > >(tee "$GAMEDIR/log.txt") 2>&1
 
-# The game keeps its settings in $HOME/.kolumo.cfg: a home of its own in the
-# port's folder keeps them across runs, with no bind mount.
+# The game keeps its settings in $HOME/.kolumo.cfg and its records beside
+# them in $HOME/.kolumo-records: a home of its own in the port's folder keeps
+# both across runs, with no bind mount.
 export HOME="$CONFDIR"
 export LD_LIBRARY_PATH="$GAMEDIR/libs.${DEVICE_ARCH}:$LD_LIBRARY_PATH"
 export SDL_GAMECONTROLLERCONFIG="$sdl_controllerconfig"
