@@ -162,7 +162,9 @@ RecWinNews rec_won(const char *label, RecGame game, bool revealed) {
     if (!rec_possible(game, rec_label_pairs(label)))
         return {RecWin::NONE, game, {}};
     RecWinNews news = judged(label, game);
-    if (news.kind == RecWin::NOT_BEATEN || !file_path[0]) {
+    if (news.kind == RecWin::NOT_BEATEN)
+        return news; // the file's records are as good or better: nothing to save
+    if (!file_path[0]) {
         rec_offer(Records, label, game);
         return news;
     }
