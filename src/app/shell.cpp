@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <unistd.h>
 
 namespace {
 
@@ -141,4 +142,9 @@ void shell_stop(Game *game) {
     sdl_set_push_interval(0); // shows what was held back, while there is a screen
     SDL_Quit();
     lib_unset_own(); // the launcher started next is no SDL 1.2 program of ours
+}
+
+void shell_hand_over(const char *dir, const char *program) {
+    [[maybe_unused]] const bool in_dir = chdir(dir) == 0; // the start is tried anyway
+    execl(program, program, static_cast<char *>(nullptr));
 }
