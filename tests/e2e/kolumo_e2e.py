@@ -311,7 +311,8 @@ class Records(E2E):
         records = os.path.join(game.home, ".kolumo-records")
         s = screen()
         self.wait_menu(game)
-        shot = self.start_game(game, board)
+        self.start_game(game, board)
+        shot = game.wait_screen(lambda sh: s.shows_panel(sh, "Pairs left: 8", "pairs"), what="the panel")
         self.assertTrue(s.record_rows_blank(shot), "no line without a record")
         self.assertFalse(os.path.exists(records))
         shot = KeyboardPlayer(game, board).play()
@@ -345,8 +346,9 @@ class Records(E2E):
         self.wait_menu(again, index=MAIN_MENU.index("Records"))
         again.key("Up", "Up", "Up", "Up")
         self.wait_menu(again)
-        shot = self.start_game(again, board)
-        self.assertTrue(s.shows_record(shot, best), best)
+        self.start_game(again, board)
+        # The panel follows the dealt board in the first frame of play.
+        again.wait_screen(lambda sh: s.shows_record(sh, best), what=repr(best))
         self.interrupt(again)
 
 
