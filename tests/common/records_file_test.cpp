@@ -265,3 +265,17 @@ TEST_F(RecordsFileTest, GamesSavingAtOnceKeepEachOthersRecords) {
     EXPECT_EQ(names_in(home), (std::vector<std::string>{".kolumo-records", ".kolumo-records.lock"}))
         << "no temporary left";
 }
+
+// No file of the game's is that long: it is read as far as it goes and never
+// written, so that nothing beyond is lost.
+TEST_F(RecordsFileTest, AFileTooLongIsReadThatFarAndNeverWritten) {
+    const std::string text = KEPT + std::string(20000, '\n') + "5x4 time 1:00 tries 11\n";
+    write_text(records(), text);
+    load();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("is longer than 16384 bytes"), std::string::npos) << said;
+    ASSERT_NE(rec_find(Records, "4x4"), nullptr);
+    EXPECT_EQ(rec_find(Records, "5x4"), nullptr) << "beyond what was read";
+    EXPECT_EQ(win("4x4", {30, 9}).kind, RecWin::BEATEN);
+    EXPECT_EQ(read_file(records()), text);
+}
