@@ -69,7 +69,7 @@ void build_graphics_menu(Menu *graphics, Menu *main_menu) {
     M_Add(graphics, ME_CrtSwt("Fullscreen:", &Settings.fullscreen, "Off", "On"));
     M_Add(graphics, ME_CrtSwt("Dim Effect:", &Settings.dim, "Off", "On"));
     M_Add(graphics, ME_CrtLbl(""));
-    M_Add(graphics, ME_CrtSub("Back", main_menu));
+    M_AddBack(graphics, ME_CrtSub("Back", main_menu));
 }
 
 void build_records_menu(Menu *records, Menu *main_menu) {
@@ -80,7 +80,7 @@ void build_records_menu(Menu *records, Menu *main_menu) {
         M_Add(records, line);
     }
     M_Add(records, ME_CrtLbl(""));
-    M_Add(records, ME_CrtSub("Back", main_menu));
+    M_AddBack(records, ME_CrtSub("Back", main_menu));
 }
 
 } // namespace

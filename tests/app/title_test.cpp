@@ -177,6 +177,7 @@ TEST_F(TitleLookTest, RecordsLeadsToTheRecordsOfEverySizeAndBackReturns) {
     ASSERT_NE(records->cur, nullptr);
     EXPECT_STREQ(records->cur->name, "Back") << "the one entry to choose";
     EXPECT_EQ(records->cur->submenu, main_menu);
+    EXPECT_EQ(records->back, records->cur) << "what Escape does there";
 
     main_menu->cur = link;
     MM_Act(true);
