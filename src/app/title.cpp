@@ -50,7 +50,7 @@ void draw_small_print(SDL_Surface *title) {
     sfnt_free(font);
 }
 
-void build_main_menu(Menu *main_menu, Menu *graphics, Menu *records) {
+void build_main_menu(Menu *main_menu, Menu *graphics, Menu *audio, Menu *records) {
     M_Add(main_menu, ME_CrtAct("Start Game", ACT_START));
     M_Add(main_menu, ME_CrtLbl(""));
     M_Add(main_menu, ME_CrtSwtN("Cards:", &Settings.board_size, CARDS_OPTIONS.data(),
@@ -59,7 +59,7 @@ void build_main_menu(Menu *main_menu, Menu *graphics, Menu *records) {
                                 REVEAL_OPTIONS.data(), static_cast<int>(REVEAL_OPTIONS.size())));
     M_Add(main_menu, ME_CrtLbl(""));
     M_Add(main_menu, ME_CrtSub("Graphics", graphics));
-    M_Add(main_menu, ME_CrtLbl("Audio"));
+    M_Add(main_menu, ME_CrtSub("Audio", audio));
     M_Add(main_menu, ME_CrtSub("Records", records));
     M_Add(main_menu, ME_CrtLbl(""));
     M_Add(main_menu, ME_CrtAct("Quit", ACT_QUIT));
@@ -70,6 +70,15 @@ void build_graphics_menu(Menu *graphics, Menu *main_menu) {
     M_Add(graphics, ME_CrtSwt("Dim Effect:", &Settings.dim, "Off", "On"));
     M_Add(graphics, ME_CrtLbl(""));
     M_AddBack(graphics, ME_CrtSub("Back", main_menu));
+}
+
+// The volume in whole steps over the settings' range; the range entry wraps
+// from the loudest to silence and back, as the switches wrap.
+void build_audio_menu(Menu *audio, Menu *main_menu) {
+    M_Add(audio, ME_CrtSwt("Sound:", &Settings.sound, "Off", "On"));
+    M_Add(audio, ME_CrtRng("Volume:", &Settings.volume, VOLUME_MIN, VOLUME_MAX, 1));
+    M_Add(audio, ME_CrtLbl(""));
+    M_AddBack(audio, ME_CrtSub("Back", main_menu));
 }
 
 void build_records_menu(Menu *records, Menu *main_menu) {
@@ -111,10 +120,13 @@ void title_build() {
     MM_Add(main_menu);
     Menu *graphics = M_Crt();
     MM_Add(graphics);
+    Menu *audio = M_Crt();
+    MM_Add(audio);
     Menu *records = M_Crt();
     MM_Add(records);
-    build_main_menu(main_menu, graphics, records);
+    build_main_menu(main_menu, graphics, audio, records);
     build_graphics_menu(graphics, main_menu);
+    build_audio_menu(audio, main_menu);
     build_records_menu(records, main_menu);
     title_show_records();
     MM_Adj();

@@ -1,6 +1,6 @@
 // The title screen: the title picture with its small print, and the program's
-// menus: the main menu bound to the settings, the graphics menu and the
-// records screen. The menu manager owns all of it afterwards.
+// menus: the main menu bound to the settings, the graphics and audio menus,
+// and the records screen. The menu manager owns all of it afterwards.
 #pragma once
 
 #include <cstdint>
