@@ -539,7 +539,7 @@ class DesktopSizedWindow(E2E):
         self.assertIsNone(odd, "a block of more than one colour on the screen")
         self.assertIsNone(border, "a pixel of the border that is not black")
         # The pointer is read in game pixels: "Quit" under it, in the window's pixels.
-        quit_y = screen().entry_y(MAIN_MENU, 8)
+        quit_y = screen().entry_y(MAIN_MENU, QUIT)
         game.click(self.LEFT + MENU_X * self.SCALE + 1, self.TOP + quit_y * self.SCALE + 1)
         self.assertEqual(game.wait_exit(), 0, game.stderr())
 
