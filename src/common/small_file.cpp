@@ -457,6 +457,35 @@ SmallFileResult small_file_save(const char *path, const std::uint8_t *bytes, std
     return result;
 }
 
+int small_file_open_lock(const char *path) {
+    Place place;
+    const SmallFileResult found = walk(path, place);
+    if (found.outcome != SMALL_FILE_DONE) {
+        errno = found.outcome == SMALL_FILE_FAILED ? found.error : EPERM;
+        return -1;
+    }
+    if (place.exists && !S_ISREG(place.status.st_mode)) { // a device is never opened
+        close(place.dir);
+        errno = EINVAL;
+        return -1;
+    }
+    const int fd =
+        openat(place.dir, place.name,
+               O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    const int error = errno;
+    close(place.dir);
+    if (fd < 0) {
+        errno = error;
+        return -1;
+    }
+    struct stat status {};
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+        return fd;
+    close(fd);
+    errno = EINVAL;
+    return -1;
+}
+
 void small_file_describe(const SmallFileResult &result, bool reading, char *out, std::size_t size) {
     switch (result.outcome) {
     case SMALL_FILE_DONE:

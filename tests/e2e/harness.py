@@ -59,9 +59,11 @@ DEFAULT_SETTINGS = bytes.fromhex("01000000" "00000000" "01000000" "06000000" "02
 BOARDS = {0: (4, 4, 84, 44), 1: (5, 4, 64, 44), 2: (6, 4, 44, 44), 3: (6, 5, 44, 24), 4: (8, 5, 4, 24)}
 CELL, CARD = 40, 32
 
-MAIN_MENU = ["Start Game", "", "Cards:", "Reveal Cards At Beginning:", "", "Graphics", "Audio", "", "Quit"]
+MAIN_MENU = ["Start Game", "", "Cards:", "Reveal Cards At Beginning:", "", "Graphics", "Audio", "Records", "", "Quit"]
+QUIT = MAIN_MENU.index("Quit")
 GRAPHICS_MENU = ["Fullscreen:", "Dim Effect:", "", "Back"]
 AUDIO_MENU = ["Sound:", "Volume:", "", "Back"]
+RECORDS_MENU = ["Best time | fewest tries", "", "4x4", "5x4", "6x4", "6x5", "8x5", "", "Back"]
 CURSOR_RGB = (0xFF, 0xE8, 0x00)
 MENU_X, MENU_Y = 160, 150
 MENU_GLYPH_W, SMALL_GLYPH_W = 7, 8
@@ -690,6 +692,20 @@ class Screen:
         # The lines sit close together: search only a pixel around each.
         top = {"pairs": 6, "time": 220, "tries": 228}[line]
         return text_match(shot, self.small_font, text, SCREEN_W - 1 - width, top, is_small_ink, slack=1) >= 0.95
+
+    def shows_record(self, shot, text):
+        """The record to beat, right-aligned in the upper corner below "Pairs left"."""
+        width = len(text) * SMALL_GLYPH_W
+        return text_match(shot, self.small_font, text, SCREEN_W - 1 - width, 15, is_small_ink, slack=1) >= 0.95
+
+    def record_rows_blank(self, shot):
+        """No ink in the upper corner's rows below "Pairs left"."""
+        return not any(is_small_ink(shot.px(x, y)) for y in range(14, 24) for x in range(200, SCREEN_W))
+
+    def shows_message_row(self, shot, text, top):
+        """A row of the win message, centred on the screen, from top."""
+        left = MENU_X - len(text) * SMALL_GLYPH_W // 2
+        return text_match(shot, self.small_font, text, left, top, is_small_ink, slack=1) >= 0.95
 
     def panel_seconds(self, shot, most=180):
         """The play time the panel shows, in seconds, or None."""
