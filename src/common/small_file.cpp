@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -222,7 +223,10 @@ bool write_all(int fd, const std::uint8_t *bytes, std::size_t n) {
 
 // Makes the temporary afresh: a leftover of that name, a link included, is
 // removed first (the link, never what it points to), and the open never goes
-// through an existing name.
+// through an existing name. The temporary stays locked until it is in place,
+// which tells other saves' cleanup that it is being written whatever the
+// clocks say. -1 with errno ENOENT when a cleanup removed it before the lock
+// was taken, so that the save starts again.
 int create_temp(const Place &place, char (&temp)[NAME_MAX + 1]) {
     if (!small_file_temp_name(place.name, static_cast<long>(getpid()), temp, sizeof temp)) {
         errno = ENAMETOOLONG;
@@ -230,7 +234,24 @@ int create_temp(const Place &place, char (&temp)[NAME_MAX + 1]) {
     }
     if (unlinkat(place.dir, temp, 0) != 0 && errno != ENOENT)
         return -1;
-    return openat(place.dir, temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd =
+        openat(place.dir, temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    struct stat status {};
+    while (flock(fd, LOCK_EX) != 0)
+        if (errno != EINTR) {
+            const int error = errno;
+            close(fd);
+            unlinkat(place.dir, temp, 0);
+            errno = error;
+            return -1;
+        }
+    if (fstat(fd, &status) == 0 && status.st_nlink > 0)
+        return fd;
+    close(fd);
+    errno = ENOENT;
+    return -1;
 }
 
 // The new file takes the old one's owner and permission bits (the owner
@@ -244,19 +265,24 @@ bool take_owner_and_mode(int fd, const struct stat &old) {
            fchmod(fd, old.st_mode & 07777) == 0;
 }
 
-// The temporary with the bytes (and the old file's owner and mode), synced
-// and closed; removed again on failure.
+// The temporary with the bytes (and the old file's owner and mode), synced;
+// closed and removed again on failure. It stays open, and so locked, until
+// it is put in place.
 bool fill_temp(const Place &place, const char *temp, int fd, const std::uint8_t *bytes,
                std::size_t n, const struct stat *old) {
-    bool done =
-        write_all(fd, bytes, n) && (!old || take_owner_and_mode(fd, *old)) && fsync(fd) == 0;
+    if (write_all(fd, bytes, n) && (!old || take_owner_and_mode(fd, *old)) && fsync(fd) == 0)
+        return true;
     const int error = errno;
-    done = close(fd) == 0 && done;
-    if (!done) {
-        unlinkat(place.dir, temp, 0);
-        errno = error;
-    }
-    return done;
+    close(fd);
+    unlinkat(place.dir, temp, 0);
+    errno = error;
+    return false;
+}
+
+// A temporary that went missing before it was put in place (a cleanup took
+// it): the save lost a race and starts again.
+bool temp_lost(int error) {
+    return error == ENOENT;
 }
 
 // Makes the rename durable; a folder that cannot be opened for it is left.
@@ -287,12 +313,16 @@ SmallFileResult create_new(const Place &place, const std::uint8_t *bytes, std::s
                            bool &again) {
     char temp[NAME_MAX + 1];
     const int fd = create_temp(place, temp);
-    if (fd < 0 || !fill_temp(place, temp, fd, bytes, n, nullptr))
+    if (fd < 0 || !fill_temp(place, temp, fd, bytes, n, nullptr)) {
+        again = fd < 0 && temp_lost(errno);
         return failed(errno);
-    if (!place_without_replacing(place, temp)) {
-        const int error = errno;
+    }
+    const bool placed = place_without_replacing(place, temp);
+    const int error = errno;
+    close(fd);
+    if (!placed) {
         unlinkat(place.dir, temp, 0);
-        again = error == EEXIST;
+        again = error == EEXIST || temp_lost(error);
         return failed(error);
     }
     sync_folder(place);
@@ -300,15 +330,23 @@ SmallFileResult create_new(const Place &place, const std::uint8_t *bytes, std::s
 }
 
 // A whole new file renamed over the old one, which has no other name; false,
-// with the old file as it was, wherever that cannot be done.
+// with the old file as it was, wherever that cannot be done. again is set
+// when the temporary went missing meanwhile.
 bool replace_through_temp(const Place &place, const std::uint8_t *bytes, std::size_t n,
-                          const struct stat &old) {
+                          const struct stat &old, bool &again) {
     char temp[NAME_MAX + 1];
     const int fd = create_temp(place, temp);
-    if (fd < 0 || !fill_temp(place, temp, fd, bytes, n, &old))
+    if (fd < 0 || !fill_temp(place, temp, fd, bytes, n, &old)) {
+        again = fd < 0 && temp_lost(errno);
         return false;
-    if (renameat(place.dir, temp, place.dir, place.name) != 0) {
+    }
+    const bool renamed = renameat(place.dir, temp, place.dir, place.name) == 0;
+    const int error = errno;
+    close(fd);
+    if (!renamed) {
         unlinkat(place.dir, temp, 0);
+        again = temp_lost(error);
+        errno = error;
         return false;
     }
     sync_folder(place);
@@ -345,7 +383,11 @@ SmallFileResult save_at(const Place &place, const std::uint8_t *bytes, std::size
     struct stat folder {};
     const bool shared = fstat(place.dir, &folder) != 0 || shared_folder(folder.st_mode);
     const bool other_names = old.st_nlink > 1;
-    bool saved = (!other_names || shared) && replace_through_temp(place, bytes, n, old);
+    bool saved = (!other_names || shared) && replace_through_temp(place, bytes, n, old, again);
+    if (again) {
+        close(fd);
+        return failed(ENOENT);
+    }
     if (!saved && shared && other_names)
         errno = EMLINK;
     else if (!saved)
@@ -382,9 +424,31 @@ std::int64_t process_started(long pid) {
     return ticks > 0 && boot > 0 && per_second > 0 ? boot + ticks / per_second : 0;
 }
 
-// Removes what saves killed before their end left beside the file: only
-// regular files of the runner's with the temporary's naming, whose process
-// is gone (or whose PID a later process has taken).
+// Removes the temporary entry in the folder fd when it is a leftover: a
+// regular file of the runner's that no save holds locked, whose process is
+// gone (or whose PID a later process has taken). The lock is held while it
+// is judged and removed, so that a save starting meanwhile waits for it and
+// then sees its temporary gone.
+void remove_if_stale(int fd, const char *entry, long pid) {
+    const int temp = openat(fd, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (temp < 0)
+        return;
+    struct stat64 status {
+    }, named{};
+    const bool mine =
+        fstat64(temp, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid();
+    const bool locked = mine && flock(temp, LOCK_EX | LOCK_NB) != 0;
+    const bool running = kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+    // Still the entry's file: nothing put another in its place since the open.
+    const bool same = fstatat64(fd, entry, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      named.st_dev == status.st_dev && named.st_ino == status.st_ino;
+    if (mine && same &&
+        small_file_temp_stale(locked, running, running ? process_started(pid) : 0, status.st_mtime))
+        unlinkat(fd, entry, 0);
+    close(temp);
+}
+
+// Removes what saves killed before their end left beside the file.
 void remove_stale_temporaries(const Place &place) {
     const int fd = openat(place.dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -398,13 +462,8 @@ void remove_stale_temporaries(const Place &place) {
     // whose entries' positions or inode numbers need more bits.
     while (const dirent64 *entry = readdir64(folder)) {
         const long pid = small_file_temp_pid(entry->d_name, place.name);
-        struct stat64 status {};
-        if (pid == 0 || fstatat64(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(status.st_mode) || status.st_uid != geteuid())
-            continue;
-        const bool running = kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-        if (small_file_temp_stale(running, running ? process_started(pid) : 0, status.st_mtime))
-            unlinkat(fd, entry->d_name, 0);
+        if (pid != 0)
+            remove_if_stale(fd, entry->d_name, pid);
     }
     closedir(folder);
 }
@@ -533,6 +592,7 @@ long small_file_temp_pid(const char *entry, const char *file_name) {
     return pid <= INT_MAX ? static_cast<long>(pid) : 0;
 }
 
-bool small_file_temp_stale(bool pid_running, std::int64_t pid_started, std::int64_t made) {
-    return !pid_running || (pid_started > 0 && made < pid_started);
+bool small_file_temp_stale(bool locked, bool pid_running, std::int64_t pid_started,
+                           std::int64_t made) {
+    return !locked && (!pid_running || (pid_started > 0 && made < pid_started));
 }

@@ -10,7 +10,8 @@
 //   file, or the file has other names, it is rewritten in place in one write
 //   at offset 0, never cut first;
 // - temporaries of this naming that a killed save left are removed before
-//   each save.
+//   each save; one that a save is still writing is locked and never taken,
+//   and a save whose temporary went missing all the same starts again.
 #pragma once
 
 #include <sys/stat.h>
@@ -65,6 +66,8 @@ bool small_file_temp_name(const char *file_name, long pid, char *out, std::size_
 long small_file_temp_pid(const char *entry, const char *file_name);
 
 // Whether a temporary of the runner's, made at made (seconds since the
-// epoch), is a leftover: the process that made it is gone, or its PID now
+// epoch), is a leftover: no save holds it locked (a save locks its temporary
+// until it is in place), and the process that made it is gone or its PID now
 // belongs to a process that started after it (pid_started, 0 when unknown).
-bool small_file_temp_stale(bool pid_running, std::int64_t pid_started, std::int64_t made);
+bool small_file_temp_stale(bool locked, bool pid_running, std::int64_t pid_started,
+                           std::int64_t made);

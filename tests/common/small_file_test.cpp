@@ -8,9 +8,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -63,20 +66,27 @@ TEST(SmallFileTemporary, NameCarriesThePidAndOnlyThatNamingIsTakenBack) {
         EXPECT_EQ(small_file_temp_pid(c.entry, ".kolumo.cfg"), c.pid) << c.entry;
 }
 
-TEST(SmallFileTemporary, IsStaleWhenItsProcessIsGoneOrItsPidWasTakenAgain) {
+TEST(SmallFileTemporary, IsStaleWhenUnlockedAndItsProcessIsGoneOrItsPidWasTakenAgain) {
     struct Case {
-        bool running;
+        bool locked, running;
         std::int64_t started, made;
         bool stale;
     };
-    const std::array<Case, 5> cases{{{false, 0, 1000, true},
-                                     {true, 2000, 1000, true},  // pid taken by a later process
-                                     {true, 1000, 1000, false}, // made in its first second
-                                     {true, 500, 1000, false},  // that process is still saving
-                                     {true, 0, 1000, false}}};  // start unknown: kept
+    const std::array<Case, 8> cases{{
+        {false, false, 0, 1000, true},
+        {false, true, 2000, 1000, true},  // pid taken by a later process
+        {false, true, 1000, 1000, false}, // made in its first second
+        {false, true, 500, 1000, false},  // that process is still saving
+        {false, true, 0, 1000, false},    // start unknown: kept
+        // Being written: the clocks may put the start after the temporary's
+        // time (the boot time moves with the wall clock), the lock says better.
+        {true, true, 1001, 1000, false},
+        {true, false, 0, 1000, false},
+        {true, true, 0, 1000, false},
+    }};
     for (const Case &c : cases)
-        EXPECT_EQ(small_file_temp_stale(c.running, c.started, c.made), c.stale)
-            << c.running << " " << c.started << " " << c.made;
+        EXPECT_EQ(small_file_temp_stale(c.locked, c.running, c.started, c.made), c.stale)
+            << c.locked << " " << c.running << " " << c.started << " " << c.made;
 }
 
 TEST(SmallFile, SavesAndLoadsBytesWholeAndSaysWhatItFound) {
@@ -102,6 +112,42 @@ TEST(SmallFile, SavesAndLoadsBytesWholeAndSaysWhatItFound) {
     denied.error = EACCES;
     small_file_describe(denied, false, why, sizeof why);
     EXPECT_STREQ(why, "cannot be written: Permission denied");
+}
+
+// A temporary of a running process dated before that process started looks
+// left over by the clocks alone; while a save holds it locked it is kept,
+// and it goes once nothing holds it.
+TEST(SmallFileTemporary, ALockedTemporaryIsNeverRemovedAndAnUnlockedOldOneIs) {
+    const std::string dir = make_temp_dir();
+    const std::string path = dir + "/notes";
+    int hold[2];
+    ASSERT_EQ(pipe(hold), 0);
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        char c;
+        close(hold[1]);
+        _exit(read(hold[0], &c, 1) < 0 ? 1 : 0); // runs until the test lets go
+    }
+    close(hold[0]);
+    char name[64];
+    ASSERT_TRUE(small_file_temp_name("notes", other, name, sizeof name));
+    const std::string temp = dir + "/" + name;
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    const struct timespec long_ago[2] = {{1000, 0}, {1000, 0}};
+    ASSERT_EQ(futimens(fd, long_ago), 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    const std::uint8_t text[] = {'n', 'e', 'w'};
+    EXPECT_EQ(small_file_save(path.c_str(), text, sizeof text).outcome, SMALL_FILE_DONE);
+    EXPECT_EQ(access(temp.c_str(), F_OK), 0) << "a locked temporary was removed";
+    close(fd);
+    EXPECT_EQ(small_file_save(path.c_str(), text, sizeof text).outcome, SMALL_FILE_DONE);
+    EXPECT_NE(access(temp.c_str(), F_OK), 0) << "an old unlocked temporary was kept";
+    EXPECT_EQ(read_file(path), "new");
+    close(hold[1]);
+    int status = 0;
+    EXPECT_EQ(waitpid(other, &status, 0), other);
 }
 
 // A file with a second name is rewritten in place; what it held beyond the
