@@ -430,19 +430,24 @@ std::int64_t process_started(long pid) {
 // is judged and removed, so that a save starting meanwhile waits for it and
 // then sees its temporary gone.
 void remove_if_stale(int fd, const char *entry, long pid) {
+    // Judged by its name first: nothing but a file of the runner's is opened.
+    struct stat64 named {};
+    if (fstatat64(fd, entry, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+        named.st_uid != geteuid())
+        return;
     const int temp = openat(fd, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (temp < 0)
         return;
-    struct stat64 status {
-    }, named{};
-    const bool mine =
-        fstat64(temp, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid();
-    const bool locked = mine && flock(temp, LOCK_EX | LOCK_NB) != 0;
+    struct stat64 status {};
+    const bool same = fstat64(temp, &status) == 0 && status.st_dev == named.st_dev &&
+                      status.st_ino == named.st_ino;
+    const bool locked = flock(temp, LOCK_EX | LOCK_NB) != 0;
     const bool running = kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-    // Still the entry's file: nothing put another in its place since the open.
-    const bool same = fstatat64(fd, entry, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-                      named.st_dev == status.st_dev && named.st_ino == status.st_ino;
-    if (mine && same &&
+    // Still the entry's file: no save put another in its place meanwhile.
+    struct stat64 now {};
+    const bool still = fstatat64(fd, entry, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       now.st_dev == status.st_dev && now.st_ino == status.st_ino;
+    if (same && still &&
         small_file_temp_stale(locked, running, running ? process_started(pid) : 0, status.st_mtime))
         unlinkat(fd, entry, 0);
     close(temp);
