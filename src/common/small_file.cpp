@@ -308,9 +308,86 @@ bool place_without_replacing(const Place &place, const char *temp) {
     return true;
 }
 
+// When process pid started, in seconds since the epoch; 0 when unknown.
+std::int64_t process_started(long pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+    std::FILE *stat_file = std::fopen(path, "re");
+    std::FILE *system = std::fopen("/proc/stat", "re");
+    char line[1024];
+    long long ticks = 0, boot = 0;
+    if (stat_file && std::fgets(line, sizeof line, stat_file)) {
+        // The fields after the command's name, which may hold anything: the
+        // start is the 20th of them.
+        const char *p = std::strrchr(line, ')');
+        for (int field = 0; p && field < 20; ++field)
+            p = std::strchr(p + 1, ' ');
+        ticks = p ? std::strtoll(p + 1, nullptr, 10) : 0;
+    }
+    while (system && std::fgets(line, sizeof line, system))
+        if (std::sscanf(line, "btime %lld", &boot) == 1)
+            break;
+    if (stat_file)
+        std::fclose(stat_file);
+    if (system)
+        std::fclose(system);
+    const long per_second = sysconf(_SC_CLK_TCK);
+    return ticks > 0 && boot > 0 && per_second > 0 ? boot + ticks / per_second : 0;
+}
+
+// Removes the temporary entry in the folder fd when it is a leftover: a
+// regular file of the runner's that no save holds locked, whose process is
+// gone (or whose PID a later process has taken). The lock is held while it
+// is judged and removed, so that a save starting meanwhile waits for it and
+// then sees its temporary gone.
+void remove_if_stale(int fd, const char *entry, long pid) {
+    // Judged by its name first: nothing but a file of the runner's is opened.
+    struct stat64 named {};
+    if (fstatat64(fd, entry, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+        named.st_uid != geteuid())
+        return;
+    const int temp = openat(fd, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (temp < 0)
+        return;
+    struct stat64 status {};
+    const bool same = fstat64(temp, &status) == 0 && status.st_dev == named.st_dev &&
+                      status.st_ino == named.st_ino;
+    const bool locked = flock(temp, LOCK_EX | LOCK_NB) != 0;
+    const bool running = kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+    // Still the entry's file: no save put another in its place meanwhile.
+    struct stat64 now {};
+    const bool still = fstatat64(fd, entry, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       now.st_dev == status.st_dev && now.st_ino == status.st_ino;
+    if (same && still && !locked &&
+        small_file_temp_stale(locked, running, running ? process_started(pid) : 0, status.st_mtime))
+        unlinkat(fd, entry, 0);
+    close(temp);
+}
+
+// Removes what saves killed before their end left beside the file.
+void remove_stale_temporaries(const Place &place) {
+    const int fd = openat(place.dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR *folder = fdopendir(fd);
+    if (!folder) {
+        close(fd);
+        return;
+    }
+    // The 64-bit calls: on a 32-bit system the plain ones fail on a folder
+    // whose entries' positions or inode numbers need more bits.
+    while (const dirent64 *entry = readdir64(folder)) {
+        const long pid = small_file_temp_pid(entry->d_name, place.name);
+        if (pid != 0)
+            remove_if_stale(fd, entry->d_name, pid);
+    }
+    closedir(folder);
+}
+
 // A file where there was none. again is set when one appeared meanwhile.
 SmallFileResult create_new(const Place &place, const std::uint8_t *bytes, std::size_t n,
                            bool &again) {
+    remove_stale_temporaries(place);
     char temp[NAME_MAX + 1];
     const int fd = create_temp(place, temp);
     if (fd < 0 || !fill_temp(place, temp, fd, bytes, n, nullptr)) {
@@ -378,6 +455,10 @@ SmallFileResult save_at(const Place &place, const std::uint8_t *bytes, std::size
         again = looked_up_again(errno);
         return failed(errno);
     }
+    // Only once the file is open: the cleanup takes a while, and a lookup
+    // that waited for it would lose the race to every save of another
+    // instance meanwhile.
+    remove_stale_temporaries(place);
     // In a folder that everyone may write, another name of the file may be
     // anyone's file linked there: it is replaced, never written through.
     struct stat folder {};
@@ -395,82 +476,6 @@ SmallFileResult save_at(const Place &place, const std::uint8_t *bytes, std::size
     const int error = errno;
     close(fd);
     return saved ? outcome(SMALL_FILE_DONE) : failed(error);
-}
-
-// When process pid started, in seconds since the epoch; 0 when unknown.
-std::int64_t process_started(long pid) {
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
-    std::FILE *stat_file = std::fopen(path, "re");
-    std::FILE *system = std::fopen("/proc/stat", "re");
-    char line[1024];
-    long long ticks = 0, boot = 0;
-    if (stat_file && std::fgets(line, sizeof line, stat_file)) {
-        // The fields after the command's name, which may hold anything: the
-        // start is the 20th of them.
-        const char *p = std::strrchr(line, ')');
-        for (int field = 0; p && field < 20; ++field)
-            p = std::strchr(p + 1, ' ');
-        ticks = p ? std::strtoll(p + 1, nullptr, 10) : 0;
-    }
-    while (system && std::fgets(line, sizeof line, system))
-        if (std::sscanf(line, "btime %lld", &boot) == 1)
-            break;
-    if (stat_file)
-        std::fclose(stat_file);
-    if (system)
-        std::fclose(system);
-    const long per_second = sysconf(_SC_CLK_TCK);
-    return ticks > 0 && boot > 0 && per_second > 0 ? boot + ticks / per_second : 0;
-}
-
-// Removes the temporary entry in the folder fd when it is a leftover: a
-// regular file of the runner's that no save holds locked, whose process is
-// gone (or whose PID a later process has taken). The lock is held while it
-// is judged and removed, so that a save starting meanwhile waits for it and
-// then sees its temporary gone.
-void remove_if_stale(int fd, const char *entry, long pid) {
-    // Judged by its name first: nothing but a file of the runner's is opened.
-    struct stat64 named {};
-    if (fstatat64(fd, entry, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
-        named.st_uid != geteuid())
-        return;
-    const int temp = openat(fd, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (temp < 0)
-        return;
-    struct stat64 status {};
-    const bool same = fstat64(temp, &status) == 0 && status.st_dev == named.st_dev &&
-                      status.st_ino == named.st_ino;
-    const bool locked = flock(temp, LOCK_EX | LOCK_NB) != 0;
-    const bool running = kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-    // Still the entry's file: no save put another in its place meanwhile.
-    struct stat64 now {};
-    const bool still = fstatat64(fd, entry, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-                       now.st_dev == status.st_dev && now.st_ino == status.st_ino;
-    if (same && still &&
-        small_file_temp_stale(locked, running, running ? process_started(pid) : 0, status.st_mtime))
-        unlinkat(fd, entry, 0);
-    close(temp);
-}
-
-// Removes what saves killed before their end left beside the file.
-void remove_stale_temporaries(const Place &place) {
-    const int fd = openat(place.dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    DIR *folder = fdopendir(fd);
-    if (!folder) {
-        close(fd);
-        return;
-    }
-    // The 64-bit calls: on a 32-bit system the plain ones fail on a folder
-    // whose entries' positions or inode numbers need more bits.
-    while (const dirent64 *entry = readdir64(folder)) {
-        const long pid = small_file_temp_pid(entry->d_name, place.name);
-        if (pid != 0)
-            remove_if_stale(fd, entry->d_name, pid);
-    }
-    closedir(folder);
 }
 
 } // namespace
@@ -511,7 +516,6 @@ SmallFileResult small_file_save(const char *path, const std::uint8_t *bytes, std
         result = walk(path, place);
         if (result.outcome != SMALL_FILE_DONE)
             return result;
-        remove_stale_temporaries(place);
         bool again = false;
         result = save_at(place, bytes, n, again);
         close(place.dir);
