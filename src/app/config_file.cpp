@@ -52,7 +52,7 @@ bool follow_links(const char *path, char *out, std::size_t size) {
         return false;
     }
     for (int i = 0; i < MAX_LINKS; ++i) {
-        struct stat status {};
+        struct stat status = {};
         if (lstat(out, &status) != 0 || !S_ISLNK(status.st_mode))
             return true;
         char content[CFG_TARGET_SIZE];
@@ -85,7 +85,7 @@ bool write_all(int fd, const std::uint8_t *bytes, std::size_t n) {
 // The new file takes the old one's owner and permission bits (the owner
 // first: a change of owner clears the set-id bits).
 bool take_owner_and_mode(int fd, const struct stat &old) {
-    struct stat mine {};
+    struct stat mine = {};
     if (fstat(fd, &mine) != 0)
         return false;
     const bool same_owner = mine.st_uid == old.st_uid && mine.st_gid == old.st_gid;
@@ -146,7 +146,7 @@ void say_not_written(const char *path) {
 // or an owner that cannot be given to a new file: the file is rewritten in
 // place instead.
 void save_to(const char *target, const std::uint8_t *bytes, std::size_t n) {
-    struct stat old {};
+    struct stat old = {};
     const int fd = file_open_regular(target, O_WRONLY, &old);
     if (fd == FILE_NOT_REGULAR) {
         std::fprintf(stderr, "ERR: cfg_save: '%s' is %s, not a regular file; not written\n", target,
@@ -191,7 +191,7 @@ void say_left_alone(const char *what, const char *detail) {
 // or a terminal would block the start. A file that is there but not read is
 // left alone at the end, so that what it holds is never lost.
 bool read_settings(std::uint8_t *bytes, std::size_t &n) {
-    struct stat status {};
+    struct stat status = {};
     const int fd = file_open_regular(cfg_path, O_RDONLY, &status);
     if (fd == FILE_NOT_REGULAR) {
         say_left_alone("is ", file_kind(status.st_mode));

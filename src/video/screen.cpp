@@ -69,7 +69,7 @@ SDL_Surface *read_bmp(const char *name, const SsurSizes &sizes, BmpLayout &layou
         return nullptr;
     std::uint8_t head[SSUR_BMP_HEAD];
     const std::size_t n = std::fread(head, 1, sizeof head, file);
-    struct stat status {};
+    struct stat status = {};
     const bool sound = fstat(fileno(file), &status) == 0 &&
                        ssur_bmp_layout(head, n, static_cast<std::uint64_t>(status.st_size), layout);
     wrong_size = sound && !fits(layout, sizes);
@@ -190,7 +190,7 @@ std::FILE *ssur_open(const char *name) {
     char path[SSUR_PATH_SIZE];
     if (!ssur_path(path, sizeof path, name))
         return nullptr;
-    struct stat status {};
+    struct stat status = {};
     const int fd = file_open_regular(path, O_RDONLY, &status);
     if (fd < 0)
         return nullptr;

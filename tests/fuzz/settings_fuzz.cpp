@@ -50,7 +50,7 @@ void make(Kind kind, const std::uint8_t *data, std::size_t size) {
 }
 
 void check_saved(Kind kind, const SettingsRecord &s) {
-    struct stat status {};
+    struct stat status = {};
     if (lstat(cfg_path, &status) != 0)
         std::abort();
     const bool kept =
