@@ -10,8 +10,7 @@
 #include "common/settings.h"
 #include "counters.h"
 #include "full_redraw.h"
-#include "game/board.h"
-#include "game/turn.h"
+#include "game/play.h"
 #include "menu/display.h"
 #include "menu/manager.h"
 #include "video/timer.h"
@@ -157,7 +156,7 @@ void game_benchmark(benchmark::State &state, bool reference, void (*hook)()) {
     show_menu(reference);
 }
 
-void deal_benchmark(benchmark::State &state, bool reference, ShellBoardSize size) {
+void deal_benchmark(benchmark::State &state, bool reference, BoardSize size) {
     full_redraw_use(reference);
     Settings.dim = 0;
     Settings.reveal = REVEAL_OFF;
@@ -187,7 +186,7 @@ void register_all() {
     register_both("game_turn_frame",
                   [](benchmark::State &s, bool r) { game_benchmark(s, r, turn_card); });
     for (std::size_t i = 0; i < board_sizes.size(); ++i) {
-        const ShellBoardSize size = board_sizes[i];
+        const BoardSize size = board_sizes[i];
         register_both("deal_" + std::to_string(size.cols) + "x" + std::to_string(size.rows),
                       [size](benchmark::State &s, bool r) { deal_benchmark(s, r, size); });
     }

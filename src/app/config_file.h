@@ -9,35 +9,31 @@
 
 constexpr std::size_t CFG_PATH_SIZE = 256;
 constexpr std::size_t CFG_FILE_SIZE = 24;
-constexpr std::size_t CFG_TARGET_SIZE = 4096; // a path the links lead to
 
 extern char cfg_path[CFG_PATH_SIZE];
 
 // The home directory that a leading "~" stands for; null or empty when unknown.
 void cfg_set_home(const char *home);
 
+// Expands a leading "~" to the home directory. A path that does not fit into
+// cfg_path is refused with one warning: the defaults, and nothing saved.
 void cfg_set_path(const char *path);
 
 // Reads the file at cfg_path, or takes the defaults. Only a regular file is
-// opened; anything else there, or a file that cannot be read, is named in a
-// warning and left as it is by the next cfg_save.
+// opened, through links only where the system would follow them; anything
+// else there, or a file that cannot be read, is named in a warning and left
+// as it is by the next cfg_save.
 void cfg_load();
 
-// Writes the settings to the file at cfg_path (through its links): a whole
-// new file renamed into place, keeping the old one's owner and mode, or the
-// file rewritten in place where that cannot be done. Never writes over
-// anything but a regular file.
+// Writes the settings to the file at cfg_path as small_file_save does: a
+// whole new file put into place, keeping the old one's owner and mode, or
+// the file rewritten in place where that cannot be done.
 void cfg_save();
 void cfg_defaults();
 
 // The file's bytes for a record, and a record filled from the first n bytes.
 void cfg_encode(const SettingsRecord &settings, std::uint8_t out[CFG_FILE_SIZE]);
 void cfg_decode(const std::uint8_t *bytes, std::size_t n, SettingsRecord &settings);
-
-// The path a symbolic link at link with the given content points to: content
-// itself when absolute, else content in link's folder. False when it does not
-// fit into size bytes.
-bool cfg_link_target(const char *link, const char *content, char *out, std::size_t size);
 
 // Replaces values only a damaged file can bring by the field's default, with
 // one warning line each.

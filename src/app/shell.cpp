@@ -4,9 +4,8 @@
 #include "app/title.h"
 #include "common/controls.h"
 #include "common/settings.h"
-#include "game/board.h"
 #include "game/draw.h"
-#include "game/turn.h"
+#include "game/play.h"
 #include "menu/display.h"
 #include "menu/manager.h"
 #include "video/fade.h"
@@ -30,7 +29,6 @@ namespace {
 constexpr Uint32 SHELL_SDL_FLAGS = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK;
 constexpr int SCREEN_W = 320;
 constexpr int SCREEN_H = 240;
-constexpr int DEFAULT_BOARD_SIZE = 2;
 
 const char *environment(const char *name) {
     return std::getenv(name);
@@ -54,7 +52,7 @@ void start_sdl() {
 }
 
 void play_game(Game *game) {
-    const ShellBoardSize size = shell_board_size(Settings.board_size);
+    const BoardSize size = shell_board_size(Settings.board_size);
     sdl_fade_out_if_dim(Settings.dim, quit_requested);
     if (Settings.fullscreen)
         sdl_setvideomode(SCREEN_W, SCREEN_H, SDL_SCREEN_DEPTH, SDL_FULLSCREEN);
@@ -72,7 +70,7 @@ bool handle_control(Game *game, const InputControl &control) {
         quit_requested = 1;
     else if (control.kind == INPUT_JOY && control.command == INPUT_CMD_BACK)
         quit_requested = 1;
-    else if (control.kind == INPUT_KEY && control.key == SDLK_ESCAPE)
+    else if (control.kind == INPUT_KEY && control.command == INPUT_CMD_BACK) // Escape
         running = false;
 
     const std::int32_t action = MM_Evt(&control);
@@ -85,11 +83,11 @@ bool handle_control(Game *game, const InputControl &control) {
 
 } // namespace
 
-ShellBoardSize shell_board_size(int setting) {
+BoardSize shell_board_size(int setting) {
     // Only a damaged settings file brings another value; it is refused when
     // read, and this keeps the table safe all the same.
     if (setting < 0 || setting >= static_cast<int>(board_sizes.size()))
-        setting = DEFAULT_BOARD_SIZE;
+        setting = BOARD_SIZE_DEFAULT;
     return board_sizes[static_cast<std::size_t>(setting)];
 }
 
@@ -108,7 +106,7 @@ void shell_start(Game *game) {
     sdl_setvideomode(SCREEN_W, SCREEN_H, SDL_SCREEN_DEPTH, 0);
     SDL_WM_SetCaption("Kolumo", nullptr);
     SDL_JoystickOpen(0); // none is fine: the touch screen and keys still work
-    game_load(game);
+    game_load();
     title_build();
     MM_Shw(0);
     timer_reset();
@@ -130,7 +128,7 @@ void shell_menu_loop(Game *game) {
 
 void shell_stop(Game *game) {
     MM_Trm();
-    game_free(game);
+    game_free();
     // The last board's cards: on the console the launcher replaces the process
     // anyway, but on a desktop the program returns from main.
     std::free(game->cards);

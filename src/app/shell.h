@@ -2,19 +2,11 @@
 // and the orderly shutdown. main adds the hand-over to the console's launcher.
 #pragma once
 
+#include "common/board_sizes.h"
 #include "game/game.h"
 
-#include <array>
-
-struct ShellBoardSize {
-    int cols;
-    int rows;
-};
-
-constexpr std::array<ShellBoardSize, 5> board_sizes{{{4, 4}, {5, 4}, {6, 4}, {6, 5}, {8, 5}}};
-
 // The board for a board_size setting; the default size for one out of range.
-ShellBoardSize shell_board_size(int setting);
+BoardSize shell_board_size(int setting);
 
 // Back to the windowed mode after a fullscreen game.
 void restore_windowed();

@@ -1,5 +1,6 @@
 #include "app/title.h"
 
+#include "common/board_sizes.h"
 #include "common/settings.h"
 #include "menu/entry.h"
 #include "menu/manager.h"
@@ -26,7 +27,7 @@ constexpr int SMALL_PRINT_MARGIN = 2;
 constexpr const char *SMALL_PRINT_LEFT = "Kolumo memory game";
 constexpr const char *SMALL_PRINT_RIGHT = "Find all the pairs!";
 
-constexpr std::array<const char *, 5> CARDS_OPTIONS{"4x4", "5x4", "6x4", "6x5", "8x5"};
+constexpr auto CARDS_OPTIONS = board_size_labels();
 constexpr std::array<const char *, 3> REVEAL_OPTIONS{"Off", "For 5 Seconds", "Until Key Pressed"};
 
 // The small print becomes part of the background, so every menu shows it.

@@ -1,7 +1,7 @@
 #include "video/screen.h"
 
+#include "common/regular_file.h"
 #include "video/bmp.h"
-#include "video/regular_file.h"
 
 #include <algorithm>
 #include <array>

@@ -38,14 +38,14 @@ bool refuse_renames = false;
 
 } // namespace
 
-extern "C" int __real_rename(const char *from, const char *to);
+extern "C" int __real_renameat(int from_dir, const char *from, int to_dir, const char *to);
 
-extern "C" int __wrap_rename(const char *from, const char *to) {
+extern "C" int __wrap_renameat(int from_dir, const char *from, int to_dir, const char *to) {
     if (refuse_renames) {
         errno = EBUSY;
         return -1;
     }
-    return __real_rename(from, to);
+    return __real_renameat(from_dir, from, to_dir, to);
 }
 
 namespace {

@@ -118,6 +118,25 @@ TEST_F(SettingsFile, ValuesOnlyADamagedFileBringsAreReplacedWithAWarningEach) {
         EXPECT_NE(warnings.find(name), std::string::npos) << name;
 }
 
+// Every board size the menu offers is kept, and one past the largest is
+// not: the check and the menu read the same table.
+TEST(SettingsRange, BoardSizeKeepsEverySizeOfTheMenuAndNoneBeyond) {
+    for (std::int32_t size = 0; size <= 4; ++size) {
+        SettingsRecord s{1, 0, 1, 6, size, 0};
+        testing::internal::CaptureStderr();
+        cfg_validate(s);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << size;
+        EXPECT_EQ(s.board_size, size);
+    }
+    for (std::int32_t size : {-1, 5}) {
+        SettingsRecord s{1, 0, 1, 6, size, 0};
+        testing::internal::CaptureStderr();
+        cfg_validate(s);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("board_size"), std::string::npos);
+        EXPECT_EQ(s.board_size, 2) << size;
+    }
+}
+
 TEST_F(SettingsFile, AFolderAtTheTemporaryNameIsLeftAloneAndTheFileSavedInItsPlace) {
     write_bytes(file, DEFAULT_BYTES);
     const std::string temp = file + ".new." + std::to_string(getpid());
@@ -134,20 +153,65 @@ TEST_F(SettingsFile, AFolderAtTheTemporaryNameIsLeftAloneAndTheFileSavedInItsPla
     EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
 
-TEST(SettingsPath, IsExpandedOrCopiedAndCutToItsBuffer) {
+TEST(SettingsPath, IsExpandedOrCopied) {
     cfg_set_home("/home/user");
     cfg_set_path("~/.kolumo.cfg");
     EXPECT_STREQ(cfg_path, "/home/user/.kolumo.cfg");
     cfg_set_path("/etc/kolumo.cfg");
     EXPECT_STREQ(cfg_path, "/etc/kolumo.cfg");
+}
 
-    const std::string long_home(300, 'h');
-    cfg_set_home(long_home.c_str());
-    cfg_set_path("~/.kolumo.cfg");
-    EXPECT_EQ(std::string(cfg_path), long_home.substr(0, 254));
-    const std::string long_path(300, 'p');
-    cfg_set_path(long_path.c_str());
-    EXPECT_EQ(std::string(cfg_path), long_path.substr(0, 255));
+// A path cut to its buffer would name another file: one that exists there
+// would be read as the settings and replaced.
+TEST(SettingsPath, APathThatDoesNotFitIsRefusedWithOneWarningAndNothingIsSaved) {
+    struct Case {
+        std::size_t home_length;
+        bool fits;
+    };
+    const std::string suffix = "/.kolumo.cfg";
+    const std::size_t limit = CFG_PATH_SIZE - 1; // characters, the terminator aside
+    const std::array<Case, 4> cases{{{limit - suffix.size(), true},
+                                     {limit - suffix.size() + 1, false},
+                                     {250, false},
+                                     {261, false}}};
+    for (const Case &c : cases) {
+        const std::string base = make_temp_dir();
+        ASSERT_LT(base.size() + 1, c.home_length);
+        std::string home = base + "/";
+        home += std::string(c.home_length - home.size(), 'h');
+        ASSERT_EQ(mkdir(home.c_str(), 0700), 0) << c.home_length;
+        const std::string path = home + suffix;
+        // What the path cut to the buffer would name: a file the player keeps.
+        const std::string cut = path.substr(0, limit);
+        if (!c.fits)
+            write_bytes(cut, "the player's own words");
+        cfg_set_home(home.c_str());
+        Settings = {};
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        cfg_set_path("~/.kolumo.cfg");
+        cfg_load();
+        const SettingsRecord loaded = Settings;
+        Settings = {0, 1, 0, 3, 4, 1};
+        cfg_save();
+        testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.fits) {
+            EXPECT_EQ(err, "") << c.home_length;
+            EXPECT_EQ(std::string(cfg_path), path);
+            EXPECT_EQ(read_file(path).size(), CFG_FILE_SIZE);
+            continue;
+        }
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find("'" + path + "'"), std::string::npos) << "names the whole path";
+        EXPECT_EQ(err.find("ERR: "), std::string::npos) << err;
+        EXPECT_STREQ(cfg_path, "");
+        EXPECT_EQ(fields(loaded), (std::array<std::int32_t, 6>{1, 0, 1, 6, 2, 0}));
+        EXPECT_EQ(read_file(cut), "the player's own words") << c.home_length;
+        const std::size_t entries = static_cast<std::size_t>(std::distance(
+            std::filesystem::directory_iterator(home), std::filesystem::directory_iterator{}));
+        EXPECT_EQ(entries, cut.size() > home.size() + 1 ? 1u : 0u) << "nothing new in the home";
+    }
 }
 
 TEST(SettingsPath, WithoutHomeWarnsOnceTakesDefaultsAndWritesNothing) {
@@ -197,23 +261,6 @@ std::string changed_bytes() {
 }
 
 } // namespace
-
-TEST(SettingsLinkTarget, IsTheContentOrTheContentInTheLinksFolder) {
-    struct Case {
-        const char *link, *content, *target;
-    };
-    const std::array<Case, 4> cases{{{"/home/u/.kolumo.cfg", "/etc/k.cfg", "/etc/k.cfg"},
-                                     {"/home/u/.kolumo.cfg", "dots/k.cfg", "/home/u/dots/k.cfg"},
-                                     {"/home/u/.kolumo.cfg", "../k.cfg", "/home/u/../k.cfg"},
-                                     {".kolumo.cfg", "k.cfg", "k.cfg"}}};
-    for (const Case &c : cases) {
-        char out[CFG_TARGET_SIZE];
-        ASSERT_TRUE(cfg_link_target(c.link, c.content, out, sizeof out)) << c.content;
-        EXPECT_STREQ(out, c.target);
-    }
-    char small[16];
-    EXPECT_FALSE(cfg_link_target("/home/u/.kolumo.cfg", "dots/k.cfg", small, sizeof small));
-}
 
 TEST_F(SettingsFile, ALinkedFileIsSavedToItsTargetAndTheLinkStays) {
     struct Case {

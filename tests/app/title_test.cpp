@@ -4,7 +4,10 @@
 // the background.
 #include "app/title.h"
 
+#include "common/settings.h"
+#include "menu/entry.h"
 #include "menu/manager.h"
+#include "menu/menu.h"
 #include "support/sdl_support.h"
 #include "video/font.h"
 #include "video/gfx_dir.h"
@@ -86,6 +89,14 @@ class TitleLookTest : public SdlTest {
         return changed;
     }
 
+    // The main menu's entry of that name.
+    static MenuEntry *main_entry(const char *name) {
+        for (MenuEntry *entry : M_Entries(menu_manager.cur_menu))
+            if (std::string(entry->name) == name)
+                return entry;
+        return nullptr;
+    }
+
     SDL_Surface *plain = nullptr; // the title picture as loaded
 };
 
@@ -109,4 +120,23 @@ TEST_F(TitleLookTest, SmallPrintStandsInBothBottomCornersOfTheBackground) {
     EXPECT_EQ(small_print_pixels(0, 2), 0);
     EXPECT_GT(small_print_pixels(w - 20, w - 2), 0);
     EXPECT_EQ(small_print_pixels(w - 2, w), 0);
+}
+
+// The labels the player reads for each board_size setting, the one the
+// shell turns into that board's columns and rows.
+TEST_F(TitleLookTest, CardsShowsEachBoardSizeUnderItsOwnLabel) {
+    MenuEntry *cards = main_entry("Cards:");
+    ASSERT_NE(cards, nullptr);
+    const SettingsRecord before = Settings;
+    const std::array<const char *, 5> labels{"Cards: 4x4", "Cards: 5x4", "Cards: 6x4", "Cards: 6x5",
+                                             "Cards: 8x5"};
+    for (std::size_t setting = 0; setting < labels.size(); ++setting) {
+        Settings.board_size = static_cast<std::int32_t>(setting);
+        ME_Fmt(cards, menu_manager.font);
+        EXPECT_STREQ(cards->label, labels[setting]);
+    }
+    Settings.board_size = static_cast<std::int32_t>(labels.size() - 1);
+    ME_Stp(cards, true);
+    EXPECT_EQ(Settings.board_size, 0) << "stepping on from the last size";
+    Settings = before;
 }

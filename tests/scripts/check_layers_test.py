@@ -30,6 +30,8 @@ CASES = [
     ("src/list/dynlist.h", "#include <SDL/SDL.h>\n", "includes SDL"),
     ("src/common/settings.h", '#include "SDL.h"\n', "includes SDL"),
     ("src/menu/entry.h", "#  include <SDL/SDL_video.h>\n", "includes SDL"),
+    ("src/game/board.cpp", "#include <SDL/SDL.h>\n", "includes SDL"),
+    ("src/game/turn.h", '#include "SDL/SDL_keysym.h"\n', "includes SDL"),
     ("tests/game/board_record.h", '#include "menu/manager.h"\n', "not below game"),
     ("tests/support/events.h", '#include "menu/menu.h"\n', "not below video"),
     ("tests/list/dynlist_test.cpp", '#include "app/program_fixture.h"\n', "not below list"),
@@ -106,6 +108,16 @@ class CheckLayers(unittest.TestCase):
         status, output = self.check()
         self.assertEqual(status, 1)
         self.assertIn("video may include menu, which is not below it", output)
+
+    def test_a_hacking_guide_with_a_row_too_many_fails(self):
+        guide = os.path.join(self.root, "HACKING.md")
+        row = "| `src/video/*` |"
+        text = read(guide)
+        at = text.index("\n", text.index(row))
+        write(guide, text[:at] + "\n| `src/game/board.cpp` | deals |" + text[at:])
+        status, output = self.check()
+        self.assertEqual(status, 1)
+        self.assertIn("HACKING.md does not show src/rooms.txt as it is now", output)
 
     def test_a_hacking_guide_out_of_date_fails(self):
         guide = os.path.join(self.root, "HACKING.md")

@@ -1,4 +1,4 @@
-#include "video/regular_file.h"
+#include "common/regular_file.h"
 
 #include <cerrno>
 #include <fcntl.h>

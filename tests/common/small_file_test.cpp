@@ -1,0 +1,107 @@
+#include "common/small_file.h"
+
+#include "support/sdl_support.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t ROOT = 0, PLAYER = 1000, OTHER = 1001;
+
+TEST(SmallFileLinkRule, FollowsALinkInASharedStickyFolderOnlyForItsOwnerOrTheFoldersOwner) {
+    struct Case {
+        mode_t folder_mode;
+        uid_t folder_owner, link_owner, runner;
+        bool followed;
+    };
+    const std::array<Case, 8> cases{{
+        {S_IFDIR | 01777, ROOT, OTHER, ROOT, false},   // /tmp, a user's link, root runs
+        {S_IFDIR | 01777, ROOT, OTHER, PLAYER, false}, // another player's link
+        {S_IFDIR | 01777, ROOT, PLAYER, PLAYER, true}, // the runner's own link
+        {S_IFDIR | 01777, ROOT, ROOT, PLAYER, true},   // the folder's owner's link
+        {S_IFDIR | 01777, OTHER, OTHER, ROOT, true},   // a shared folder of the link's owner
+        {S_IFDIR | 00777, ROOT, OTHER, ROOT, true},    // not sticky
+        {S_IFDIR | 01775, ROOT, OTHER, ROOT, true},    // sticky, not writable by all
+        {S_IFDIR | 00755, PLAYER, OTHER, PLAYER, true},
+    }};
+    for (const Case &c : cases)
+        EXPECT_EQ(small_file_link_followed(c.folder_mode, c.folder_owner, c.link_owner, c.runner),
+                  c.followed)
+            << std::oct << c.folder_mode << std::dec << " " << c.folder_owner << " " << c.link_owner
+            << " " << c.runner;
+}
+
+TEST(SmallFileTemporary, NameCarriesThePidAndOnlyThatNamingIsTakenBack) {
+    char name[64];
+    ASSERT_TRUE(small_file_temp_name(".kolumo.cfg", 4321, name, sizeof name));
+    EXPECT_STREQ(name, ".kolumo.cfg.new.4321");
+    EXPECT_FALSE(small_file_temp_name(".kolumo.cfg", 4321, name, 16));
+    struct Case {
+        const char *entry;
+        long pid;
+    };
+    const std::array<Case, 10> cases{{{".kolumo.cfg.new.4321", 4321},
+                                      {".kolumo.cfg.new.1", 1},
+                                      {".kolumo.cfg", 0},
+                                      {".kolumo.cfg.new.", 0},
+                                      {".kolumo.cfg.new.0", 0},
+                                      {".kolumo.cfg.new.0123", 0},
+                                      {".kolumo.cfg.new.12x", 0},
+                                      {".kolumo.cfg.new.-5", 0},
+                                      {".kolumo.cfg.new.99999999999", 0},
+                                      {".kolumo.records.new.12", 0}}};
+    for (const Case &c : cases)
+        EXPECT_EQ(small_file_temp_pid(c.entry, ".kolumo.cfg"), c.pid) << c.entry;
+}
+
+TEST(SmallFileTemporary, IsStaleWhenItsProcessIsGoneOrItsPidWasTakenAgain) {
+    struct Case {
+        bool running;
+        std::int64_t started, made;
+        bool stale;
+    };
+    const std::array<Case, 5> cases{{{false, 0, 1000, true},
+                                     {true, 2000, 1000, true},  // pid taken by a later process
+                                     {true, 1000, 1000, false}, // made in its first second
+                                     {true, 500, 1000, false},  // that process is still saving
+                                     {true, 0, 1000, false}}};  // start unknown: kept
+    for (const Case &c : cases)
+        EXPECT_EQ(small_file_temp_stale(c.running, c.started, c.made), c.stale)
+            << c.running << " " << c.started << " " << c.made;
+}
+
+TEST(SmallFile, SavesAndLoadsBytesWholeAndSaysWhatItFound) {
+    const std::string dir = make_temp_dir();
+    const std::string path = dir + "/notes";
+    std::uint8_t bytes[8] = {};
+    EXPECT_EQ(small_file_load(path.c_str(), bytes, sizeof bytes).outcome, SMALL_FILE_MISSING);
+    const std::uint8_t text[] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j'};
+    EXPECT_EQ(small_file_save(path.c_str(), text, sizeof text).outcome, SMALL_FILE_DONE);
+    const SmallFileResult read = small_file_load(path.c_str(), bytes, sizeof bytes);
+    EXPECT_EQ(read.outcome, SMALL_FILE_DONE);
+    EXPECT_EQ(read.size, sizeof bytes);
+    EXPECT_TRUE(read.longer);
+    EXPECT_EQ(std::memcmp(bytes, text, sizeof bytes), 0);
+
+    const SmallFileResult folder = small_file_load(dir.c_str(), bytes, sizeof bytes);
+    EXPECT_EQ(folder.outcome, SMALL_FILE_NOT_REGULAR);
+    char why[128];
+    small_file_describe(folder, true, why, sizeof why);
+    EXPECT_STREQ(why, "is a directory");
+    SmallFileResult denied;
+    denied.outcome = SMALL_FILE_FAILED;
+    denied.error = EACCES;
+    small_file_describe(denied, false, why, sizeof why);
+    EXPECT_STREQ(why, "cannot be written: Permission denied");
+}
+
+} // namespace
