@@ -3,7 +3,6 @@
 #include "app/shell.h"
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -19,9 +18,7 @@ int main() {
     shell_start(&game);
     shell_menu_loop(&game);
     shell_stop(&game);
-    // Hand the console back to its launcher; where there is none, just end. A
-    // failed change of directory is ignored: the replacement is tried anyway.
-    [[maybe_unused]] const bool in_launcher_dir = chdir(LAUNCHER_DIR) == 0;
-    execl(LAUNCHER, LAUNCHER, static_cast<char *>(nullptr));
+    // Hand the console back to its launcher; where there is none, just end.
+    shell_hand_over(LAUNCHER_DIR, LAUNCHER);
     return 0;
 }

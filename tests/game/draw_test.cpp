@@ -112,6 +112,36 @@ TEST_F(GameCardTest, AnyOtherFaceShowsTheBack) {
     }
 }
 
+// The card cursor: a bracket 4 pixels thick below and right of the card, one
+// pixel off it, so that it never touches the card and stays in its cell.
+TEST_F(GameCardTest, TheCursorIsABracketOnePixelOffTheCardBelowAndRight) {
+    const Uint32 yellow = SDL_MapRGB(sdl_screen->format, 0xFF, 0xE8, 0x00);
+    game_draw_card(&game, 1, 2, GAME_FACE_DOWN);
+    std::vector<Uint32> plain;
+    for (int d = 0; d < GAME_CELL; ++d)
+        for (int e = 0; e < GAME_CELL; ++e)
+            plain.push_back(pixel_value(sdl_screen, cell_x(1) + d, cell_y(2) + e));
+    game.cursor_shown = true;
+    game.cursor_col = 1;
+    game.cursor_row = 2;
+    game_draw_card(&game, 1, 2, GAME_FACE_DOWN);
+    EXPECT_TRUE(shows_back(1, 2));
+    auto in_bracket = [](int dx, int dy) {
+        const bool below = dy >= 33 && dy <= 36 && dx <= 36;
+        const bool right = dx >= 33 && dx <= 36 && dy <= 36;
+        return below || right;
+    };
+    int wrong = 0;
+    for (int dx = 0; dx < GAME_CELL; ++dx)
+        for (int dy = 0; dy < GAME_CELL; ++dy) {
+            const Uint32 shown = pixel_value(sdl_screen, cell_x(1) + dx, cell_y(2) + dy);
+            const Uint32 expected =
+                in_bracket(dx, dy) ? yellow : plain[static_cast<std::size_t>(dx * GAME_CELL + dy)];
+            wrong += shown != expected;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(GameCardTest, ARemovedCellShowsOnlyTheBackdrop) {
     card(3, 1) = CARD_REMOVED;
     for (int face : {GAME_FACE_DOWN, GAME_FACE_UP}) {
@@ -170,14 +200,50 @@ TEST_F(GameDrawTest, ScorePanelRestoresAndQueuesBothCorners) {
     EXPECT_EQ(sdl_rects[1].y, 215);
     EXPECT_EQ(sdl_rects[1].w, 120);
     EXPECT_EQ(sdl_rects[1].h, 25);
-    // The corners cover the nearest cards' outer rows; left of the text is backdrop.
-    EXPECT_EQ(pixel_value(sdl_screen, 201, 24), pixel_value(game_pictures.back, 201, 24));
-    EXPECT_EQ(pixel_value(sdl_screen, 201, 223), pixel_value(game_pictures.back, 201, 223));
     EXPECT_EQ(game_pictures.font->align, SFNT_RIGHT | SFNT_BOTTOM);
     // The time line is the last text written: "Time: 75:02" ends at x 319, y 228.
     const SDL_Rect time = sfnt_last_rect(game_pictures.font);
     EXPECT_EQ(time.x, 320 - 11 * 8 - 1);
     EXPECT_EQ(time.y + time.h, 228);
+}
+
+// The panel's corners, as pixel values, from the screen: (x, y) -> value.
+std::vector<std::pair<std::pair<int, int>, Uint32>> panel_pixels() {
+    std::vector<std::pair<std::pair<int, int>, Uint32>> pixels;
+    for (const int top : {0, 215})
+        for (int y = top; y < top + 25; ++y)
+            for (int x = 200; x < 320; ++x)
+                pixels.push_back({{x, y}, pixel_value(sdl_screen, x, y)});
+    return pixels;
+}
+
+// The panel over the 5-row boards' outermost cards: every pixel of its corners
+// is the board's as drawn (backdrop, shadows, frames) or the panel's text, and
+// a card turned under a corner shows there at the next panel.
+TEST_F(GameDrawTest, ScorePanelKeepsWhatTheBoardDrewUnderItsCorners) {
+    const Uint32 ink = SDL_MapRGB(sdl_screen->format, 240, 242, 236);
+    struct Case {
+        int cols, rows, col, row; // the card turned under the lower corner
+    };
+    for (const Case &c : std::array<Case, 2>{{{6, 5, 4, 4}, {8, 5, 5, 4}}}) {
+        ASSERT_EQ(game_deal(&game, c.cols, c.rows), 1);
+        for (const bool turned : {false, true}) {
+            if (turned)
+                game_draw_card(&game, c.col, c.row, GAME_FACE_UP);
+            const auto board = panel_pixels();
+            int drawn = 0; // pixels where the board is not the bare backdrop
+            for (const auto &[at, value] : board)
+                drawn += value != pixel_value(game_pictures.back, at.first, at.second);
+            EXPECT_GT(drawn, 100) << c.cols << "x" << c.rows;
+            game_draw_score(&game);
+            for (const auto &[at, value] : board) {
+                const Uint32 shown = pixel_value(sdl_screen, at.first, at.second);
+                ASSERT_TRUE(shown == value || shown == ink)
+                    << c.cols << "x" << c.rows << (turned ? " turned" : "") << " at " << at.first
+                    << "," << at.second;
+            }
+        }
+    }
 }
 
 // The screen already shows an unchanged corner: it is neither drawn nor queued.
