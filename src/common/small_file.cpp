@@ -15,9 +15,9 @@
 namespace {
 
 constexpr int MAX_LINKS = 40; // as many links on one path as the kernel follows
-// A file swapped for another between its lookup and its opening is looked up
-// again, this many times in all.
-constexpr int TRIES = 3;
+// A file swapped for another between its lookup and its opening (as saves
+// of other instances do) is looked up again, this many times in all.
+constexpr int TRIES = 10;
 constexpr const char *TEMP_INFIX = ".new.";
 constexpr std::size_t PID_DIGITS = 10;
 
@@ -28,6 +28,11 @@ struct Place {
     bool exists = false;
     struct stat status = {}; // what the walk found at name: never a link
 };
+
+// A sticky folder that everyone may write, as /tmp is.
+bool shared_folder(mode_t mode) {
+    return (mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+}
 
 SmallFileResult outcome(int what) {
     SmallFileResult result;
@@ -335,8 +340,16 @@ SmallFileResult save_at(const Place &place, const std::uint8_t *bytes, std::size
         again = looked_up_again(errno);
         return failed(errno);
     }
-    const bool saved = (old.st_nlink == 1 && replace_through_temp(place, bytes, n, old)) ||
-                       rewrite_in_place(fd, bytes, n);
+    // In a folder that everyone may write, another name of the file may be
+    // anyone's file linked there: it is replaced, never written through.
+    struct stat folder = {};
+    const bool shared = fstat(place.dir, &folder) != 0 || shared_folder(folder.st_mode);
+    const bool other_names = old.st_nlink > 1;
+    bool saved = (!other_names || shared) && replace_through_temp(place, bytes, n, old);
+    if (!saved && shared && other_names)
+        errno = EMLINK;
+    else if (!saved)
+        saved = rewrite_in_place(fd, bytes, n);
     const int error = errno;
     close(fd);
     return saved ? outcome(SMALL_FILE_DONE) : failed(error);
@@ -381,10 +394,12 @@ void remove_stale_temporaries(const Place &place) {
         close(fd);
         return;
     }
-    while (const dirent *entry = readdir(folder)) {
+    // The 64-bit calls: on a 32-bit system the plain ones fail on a folder
+    // whose entries' positions or inode numbers need more bits.
+    while (const dirent64 *entry = readdir64(folder)) {
         const long pid = small_file_temp_pid(entry->d_name, place.name);
-        struct stat status = {};
-        if (pid == 0 || fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        struct stat64 status = {};
+        if (pid == 0 || fstatat64(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(status.st_mode) || status.st_uid != geteuid())
             continue;
         const bool running = kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
@@ -466,8 +481,7 @@ void small_file_describe(const SmallFileResult &result, bool reading, char *out,
 
 bool small_file_link_followed(mode_t folder_mode, uid_t folder_owner, uid_t link_owner,
                               uid_t runner) {
-    const bool shared = (folder_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-    return !shared || link_owner == runner || link_owner == folder_owner;
+    return !shared_folder(folder_mode) || link_owner == runner || link_owner == folder_owner;
 }
 
 bool small_file_temp_name(const char *file_name, long pid, char *out, std::size_t size) {
