@@ -26,7 +26,7 @@ struct Place {
     int dir = -1;
     char name[NAME_MAX + 1] = "";
     bool exists = false;
-    struct stat status {}; // what the walk found at name: never a link
+    struct stat status = {}; // what the walk found at name: never a link
 };
 
 // A sticky folder that everyone may write, as /tmp is.
@@ -79,7 +79,7 @@ bool next_name(const char *&at, char (&name)[NAME_MAX + 1], bool &last) {
 // name: pending becomes its content followed by the rest of the path.
 SmallFileResult follow_link(int dir, int link_fd, const struct stat &link, const char *rest,
                             char (&pending)[PATH_MAX]) {
-    struct stat folder {};
+    struct stat folder = {};
     if (fstat(dir, &folder) != 0)
         return failed(errno);
     if (!small_file_link_followed(folder.st_mode, folder.st_uid, link.st_uid, geteuid()))
@@ -121,7 +121,7 @@ SmallFileResult walk(const char *path, Place &place) {
             return failed(ENAMETOOLONG);
         }
         const int fd = openat(dir, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        struct stat status {};
+        struct stat status = {};
         if (fd < 0 || fstat(fd, &status) != 0) {
             const int error = errno;
             if (fd >= 0)
@@ -236,7 +236,7 @@ int create_temp(const Place &place, char (&temp)[NAME_MAX + 1]) {
 // The new file takes the old one's owner and permission bits (the owner
 // first: a change of owner clears the set-id bits).
 bool take_owner_and_mode(int fd, const struct stat &old) {
-    struct stat mine {};
+    struct stat mine = {};
     if (fstat(fd, &mine) != 0)
         return false;
     const bool same_owner = mine.st_uid == old.st_uid && mine.st_gid == old.st_gid;
@@ -334,7 +334,7 @@ SmallFileResult save_at(const Place &place, const std::uint8_t *bytes, std::size
         return create_new(place, bytes, n, again);
     if (!S_ISREG(place.status.st_mode))
         return not_regular(place.status.st_mode);
-    struct stat old {};
+    struct stat old = {};
     const int fd = open_found(place, O_WRONLY, old);
     if (fd < 0) {
         again = looked_up_again(errno);
@@ -342,7 +342,7 @@ SmallFileResult save_at(const Place &place, const std::uint8_t *bytes, std::size
     }
     // In a folder that everyone may write, another name of the file may be
     // anyone's file linked there: it is replaced, never written through.
-    struct stat folder {};
+    struct stat folder = {};
     const bool shared = fstat(place.dir, &folder) != 0 || shared_folder(folder.st_mode);
     const bool other_names = old.st_nlink > 1;
     bool saved = (!other_names || shared) && replace_through_temp(place, bytes, n, old);
@@ -398,7 +398,7 @@ void remove_stale_temporaries(const Place &place) {
     // whose entries' positions or inode numbers need more bits.
     while (const dirent64 *entry = readdir64(folder)) {
         const long pid = small_file_temp_pid(entry->d_name, place.name);
-        struct stat64 status {};
+        struct stat64 status = {};
         if (pid == 0 || fstatat64(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(status.st_mode) || status.st_uid != geteuid())
             continue;
@@ -423,7 +423,7 @@ SmallFileResult small_file_load(const char *path, std::uint8_t *bytes, std::size
             close(place.dir);
             return place.exists ? not_regular(place.status.st_mode) : outcome(SMALL_FILE_MISSING);
         }
-        struct stat now {};
+        struct stat now = {};
         const int fd = open_found(place, O_RDONLY, now);
         const int error = errno;
         close(place.dir);

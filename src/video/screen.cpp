@@ -127,7 +127,7 @@ std::FILE *open_picture(const char *name, PictureFault &fault) {
         fault.error = ENAMETOOLONG;
         return nullptr;
     }
-    struct stat status {};
+    struct stat status = {};
     const int fd = file_open_regular(path, O_RDONLY, &status);
     if (fd == FILE_NOT_REGULAR)
         fault.kind = status.st_mode;
@@ -154,7 +154,7 @@ SDL_Surface *read_bmp(const char *name, const SsurSizes &sizes, BmpLayout &layou
         return nullptr;
     std::uint8_t head[SSUR_BMP_HEAD];
     const std::size_t n = std::fread(head, 1, sizeof head, file);
-    struct stat status {};
+    struct stat status = {};
     fault.bmp = fstat(fileno(file), &status) == 0
                     ? ssur_bmp_check(head, n, static_cast<std::uint64_t>(status.st_size), layout)
                     : SSUR_BMP_CUT_SHORT;

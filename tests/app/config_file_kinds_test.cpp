@@ -137,7 +137,7 @@ void write_bytes(const std::string &path, const std::string &bytes) {
 }
 
 struct stat status_of(const std::string &path) {
-    struct stat st {};
+    struct stat st = {};
     lstat(path.c_str(), &st);
     return st;
 }
@@ -490,7 +490,7 @@ std::vector<Case> cases() {
     alarm(CHILD_SECONDS);
     if (!c.make(home))
         _exit(3);
-    struct stat before {};
+    struct stat before = {};
     stat(cfg(home).c_str(), &before);
     if (write(loaded_fd, &before.st_ino, sizeof before.st_ino) != sizeof before.st_ino)
         _exit(5);
@@ -572,7 +572,7 @@ TEST_P(ConfigFileKinds, NeverLosesASettingNorAFile) {
     ASSERT_EQ(loaded.size(), sizeof before + CFG_FILE_SIZE);
     std::memcpy(&before, loaded.data(), sizeof before);
     EXPECT_EQ(loaded.substr(sizeof before), bytes_of(c.loads_old ? OLD : DEFAULTS)) << c.what;
-    struct stat after {};
+    struct stat after = {};
     stat(file.c_str(), &after);
     if (c.place != Place::EITHER) {
         EXPECT_EQ(after.st_ino == before, c.place == Place::IN_PLACE) << c.what;

@@ -111,11 +111,11 @@ TEST(SmallFile, ALongerFileRewrittenInPlaceKeepsNoTailOfItsOldBytes) {
     const std::string path = dir + "/notes", other = dir + "/other";
     std::ofstream(path, std::ios::binary) << std::string(40, 'x');
     ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
-    struct stat before {};
+    struct stat before = {};
     ASSERT_EQ(stat(path.c_str(), &before), 0);
     const std::uint8_t text[] = {'n', 'e', 'w'};
     EXPECT_EQ(small_file_save(path.c_str(), text, sizeof text).outcome, SMALL_FILE_DONE);
-    struct stat after {};
+    struct stat after = {};
     ASSERT_EQ(stat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "rewritten in place";
     EXPECT_EQ(read_file(path), "new");
