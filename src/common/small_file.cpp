@@ -478,7 +478,7 @@ int small_file_open_lock(const char *path) {
         errno = error;
         return -1;
     }
-    struct stat status {};
+    struct stat status = {};
     if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
         return fd;
     close(fd);

@@ -129,8 +129,8 @@ TEST(SmallFileLock, OpensOrMakesARegularFileAndNothingElse) {
     const std::string path = dir + "/notes.lock";
     const int made = small_file_open_lock(path.c_str());
     ASSERT_GE(made, 0);
-    struct stat first {
-    }, again{};
+    struct stat first = {};
+    struct stat again = {};
     ASSERT_EQ(fstat(made, &first), 0);
     EXPECT_TRUE(S_ISREG(first.st_mode));
     EXPECT_EQ(first.st_size, 0);
