@@ -1,16 +1,9 @@
 // Kolumo: a memory card game for a small handheld with a touch screen.
 
+#include "app/home.h"
 #include "app/shell.h"
 
 #include <cstdio>
-#include <unistd.h>
-
-namespace {
-
-constexpr const char *LAUNCHER_DIR = "/usr/gp2x";
-constexpr const char *LAUNCHER = "/usr/gp2x/gp2xmenu";
-
-} // namespace
 
 int main() {
     static Game game; // the one game record, held for the whole run
@@ -19,9 +12,6 @@ int main() {
     shell_start(&game);
     shell_menu_loop(&game);
     shell_stop(&game);
-    // Hand the console back to its launcher; where there is none, just end. A
-    // failed change of directory is ignored: the replacement is tried anyway.
-    [[maybe_unused]] const bool in_launcher_dir = chdir(LAUNCHER_DIR) == 0;
-    execl(LAUNCHER, LAUNCHER, static_cast<char *>(nullptr));
+    home_leave();
     return 0;
 }

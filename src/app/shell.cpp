@@ -1,6 +1,7 @@
 #include "app/shell.h"
 
 #include "app/config_file.h"
+#include "app/home.h"
 #include "app/title.h"
 #include "common/controls.h"
 #include "common/settings.h"
@@ -20,6 +21,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -74,7 +76,10 @@ bool handle_control(Game *game, const InputControl &control) {
     else if (control.kind == INPUT_KEY && control.key == SDLK_ESCAPE)
         running = false;
 
+    const SettingsRecord before = Settings;
     const std::int32_t action = MM_Evt(&control);
+    if (std::memcmp(&before, &Settings, sizeof before) != 0)
+        home_keep();
     if (action == ACT_QUIT)
         running = false;
     else if (action == ACT_START)
@@ -98,7 +103,8 @@ void restore_windowed() {
 }
 
 void shell_start(Game *game) {
-    cfg_set_home(std::getenv("HOME"));
+    home_open();
+    cfg_set_home(home_dir());
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     cfg_set_path("~/.kolumo.cfg");
     cfg_load();

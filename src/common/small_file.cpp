@@ -267,8 +267,12 @@ void sync_folder(const Place &place) {
 // there meanwhile (EEXIST then). A file system without renames that refuse
 // to replace gets a second name for the temporary instead.
 bool place_without_replacing(const Place &place, const char *temp) {
+#ifdef RENAME_NOREPLACE
     if (renameat2(place.dir, temp, place.dir, place.name, RENAME_NOREPLACE) == 0)
         return true;
+#else
+    errno = ENOSYS; // a C library without renameat2
+#endif
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return false;
     if (linkat(place.dir, temp, place.dir, place.name, 0) != 0)

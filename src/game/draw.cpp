@@ -4,6 +4,7 @@
 #include "common/settings.h"
 #include "video/blit.h"
 #include "video/fade.h"
+#include "video/host.h"
 #include "video/pixel.h"
 #include "video/queue.h"
 #include "video/screen.h"
@@ -62,7 +63,7 @@ void key_by_first_pixel(SDL_Surface *picture) {
     SDL_LockSurface(picture);
     const Uint32 key = ssur_pixel_value(picture->pixels, picture->format->BytesPerPixel);
     SDL_UnlockSurface(picture);
-    SDL_SetColorKey(picture, SDL_SRCCOLORKEY, key);
+    host_set_key(picture, true, key);
 }
 
 SDL_Surface *make_shadow() {
@@ -70,7 +71,7 @@ SDL_Surface *make_shadow() {
     dst_surf = shadow;
     dst_rect = {0, 0, GAME_CARD, GAME_CARD};
     ssur_fill(0x000000);
-    SDL_SetColorKey(shadow, 0, 0);
+    host_set_key(shadow, false, 0);
     return shadow;
 }
 
@@ -186,7 +187,7 @@ void game_load(Game *game) {
     const int w = sdl_screen->w;
     const int h = sdl_screen->h;
     game->back = load_sized("back.bmp", w, h, w, h);
-    SDL_SetColorKey(game->back, 0, 0);
+    host_set_key(game->back, false, 0);
     game->button = load_sized("button.bmp", BACK_FRAME_X + GAME_CARD, GAME_CARD, w, h);
     game->shadow = make_shadow();
     game->shadow_off = SHADOW_OFF;

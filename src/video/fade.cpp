@@ -1,6 +1,7 @@
 #include "video/fade.h"
 
 #include "video/blit.h"
+#include "video/host.h"
 #include "video/input.h"
 #include "video/screen.h"
 #include "video/timer.h"
@@ -38,7 +39,7 @@ void fill_screen_black() {
 // A copy of the screen as it is now; black in it must stay black, so no key.
 SDL_Surface *take_snapshot() {
     SDL_Surface *snapshot = ssur_create(sdl_screen->w, sdl_screen->h, 0);
-    SDL_SetColorKey(snapshot, 0, 0);
+    host_set_key(snapshot, false, 0);
     ssur_copy(sdl_screen, 0, 0, sdl_screen->w, sdl_screen->h, snapshot, 0, 0);
     return snapshot;
 }

@@ -2,6 +2,7 @@
 
 #include "common/regular_file.h"
 #include "video/bmp.h"
+#include "video/host.h"
 
 #include <algorithm>
 #include <array>
@@ -25,7 +26,7 @@ constexpr std::array<const char *, 3> NO_DISPLAY_DRIVERS{"aalib", "caca", "offsc
 
 // Gives a new surface the properties every surface of the program has.
 SDL_Surface *with_black_key(SDL_Surface *surface) {
-    SDL_SetColorKey(surface, SDL_SRCCOLORKEY, 0);
+    host_set_key(surface, true, 0);
     SDL_SetAlpha(surface, 0, 0);
     return surface;
 }
@@ -49,11 +50,10 @@ SDL_Surface *read_plain_copy(std::FILE *file, const std::uint8_t *head, const Bm
         return nullptr;
     ssur_bmp_plain_head(head, layout, bytes);
     std::uint8_t *palette = bytes + SSUR_BMP_PLAIN_HEAD;
-    SDL_RWops *stream = nullptr;
+    SDL_Surface *read = nullptr;
     if (read_at(file, layout.palette_at, palette, layout.palette_bytes) &&
         read_at(file, layout.pixels_at, palette + layout.palette_bytes, layout.pixel_bytes))
-        stream = SDL_RWFromMem(bytes, static_cast<int>(size));
-    SDL_Surface *read = stream ? SDL_LoadBMP_RW(stream, 1) : nullptr;
+        read = host_read_bmp_bytes(bytes, size);
     std::free(bytes);
     return read;
 }
@@ -77,8 +77,7 @@ SDL_Surface *read_bmp(const char *name, const SsurSizes &sizes, BmpLayout &layou
     if (sound && !wrong_size && layout.palette_moved) {
         read = read_plain_copy(file, head, layout);
     } else if (sound && !wrong_size && std::fseek(file, 0, SEEK_SET) == 0) {
-        SDL_RWops *stream = SDL_RWFromFP(file, 0);
-        read = stream ? SDL_LoadBMP_RW(stream, 1) : nullptr;
+        read = host_read_bmp_file(file);
     }
     std::fclose(file);
     return read;
@@ -137,6 +136,7 @@ int sdl_setvideomode(int width, int height, int depth, Uint32 flags) {
         std::fprintf(stderr, "ERR: sdl_setvideomode: %s", SDL_GetError());
         std::exit(1);
     }
+    host_video_mode(flags);
     return 0;
 }
 

@@ -1,0 +1,126 @@
+// The page's side of the program's host seams (src/video/host.cpp and
+// src/app/home.cpp): the clock that stops while the page is hidden, the
+// browser's fullscreen at a whole scale, the settings kept in IndexedDB, and
+// the page's end.
+
+(function () {
+  // The emulation reads its canvases back (colour keys, loaded pictures): ask
+  // for canvases kept where reading them back is cheap.
+  var getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (type, attributes) {
+    if (type === '2d') attributes = Object.assign({ willReadFrequently: true }, attributes || {});
+    return getContext.call(this, type, attributes);
+  };
+
+  var stage = function () { return document.getElementById('stage'); };
+  var canvas = function () { return Module['canvas']; };
+  var W = 320, H = 240;
+
+  // -- the clock: milliseconds of the page being shown
+  var hiddenMs = 0, hiddenSince = document.hidden ? performance.now() : -1;
+  var waiting = [];
+  document.addEventListener('visibilitychange', function () {
+    if (document.hidden) {
+      hiddenSince = performance.now();
+    } else if (hiddenSince >= 0) {
+      hiddenMs += performance.now() - hiddenSince;
+      hiddenSince = -1;
+      var wake = waiting;
+      waiting = [];
+      wake.forEach(function (resolve) { resolve(); });
+    }
+  });
+  Module['kolumoTicks'] = function () {
+    var now = hiddenSince >= 0 ? hiddenSince : performance.now();
+    return Math.floor(now - hiddenMs);
+  };
+  Module['kolumoShown'] = function () {
+    return new Promise(function (resolve) {
+      if (!document.hidden) resolve(); else waiting.push(resolve);
+    });
+  };
+
+  // -- the screen: the largest whole scale that fits, centred on black
+  function layout() {
+    var full = !!document.fullscreenElement;
+    var room = full ? [window.screen.width, window.screen.height] : [window.innerWidth, window.innerHeight];
+    if (full && stage().clientWidth) room = [stage().clientWidth, stage().clientHeight];
+    var scale = Math.max(1, Math.floor(Math.min(room[0] / W, room[1] / H)));
+    canvas().style.width = W * scale + 'px';
+    canvas().style.height = H * scale + 'px';
+  }
+  window.addEventListener('resize', layout);
+  document.addEventListener('fullscreenchange', layout);
+  window.addEventListener('DOMContentLoaded', layout);
+  if (document.readyState !== 'loading') layout();
+
+  // The browser keeps Escape for leaving fullscreen: the press that leaves
+  // it, and its release, are not the game's.
+  var escapeLeft = 0;
+  document.addEventListener('fullscreenchange', function () {
+    if (!document.fullscreenElement) escapeLeft = performance.now();
+  });
+  ['keydown', 'keyup'].forEach(function (type) {
+    window.addEventListener(type, function (event) {
+      if (event.key !== 'Escape') return;
+      var justLeft = escapeLeft && performance.now() - escapeLeft < 1000;
+      if (document.fullscreenElement || justLeft) {
+        if (type === 'keyup') escapeLeft = 0;
+        event.stopImmediatePropagation();
+      }
+    }, true);
+  });
+
+  Module['kolumoFullscreen'] = function (on) {
+    if (on && !document.fullscreenElement && stage().requestFullscreen) {
+      // Allowed while the player's last key or click is recent, as when a game starts.
+      stage().requestFullscreen().catch(function (error) {
+        console.log('Kolumo: fullscreen refused: ' + error.message);
+      });
+    } else if (!on && document.fullscreenElement) {
+      document.exitFullscreen().catch(function () {});
+    }
+  };
+
+  // -- the settings: a folder kept in IndexedDB
+  var storage = null;
+  Module['kolumoOpenStorage'] = function (dir) {
+    return new Promise(function (resolve) {
+      function refuse(error) {
+        console.log('Kolumo: browser storage cannot be opened (' + error + '); using defaults');
+        storage = null;
+        resolve();
+      }
+      try {
+        if (!FS.analyzePath(dir).exists) FS.mkdirTree(dir);
+        FS.mount(IDBFS, {}, dir);
+        FS.syncfs(true, function (error) {
+          if (error) return refuse(error);
+          storage = dir;
+          resolve();
+        });
+      } catch (error) {
+        refuse(error);
+      }
+    });
+  };
+  var syncing = false, again = false;
+  Module['kolumoKeepStorage'] = function () {
+    if (!storage) return;
+    if (syncing) { again = true; return; }
+    syncing = true;
+    FS.syncfs(false, function (error) {
+      syncing = false;
+      if (error) console.log('Kolumo: settings not kept in browser storage (' + error + ')');
+      if (again) { again = false; Module['kolumoKeepStorage'](); }
+    });
+  };
+
+  // -- the end: no launcher to hand over to
+  Module['kolumoEnd'] = function () {
+    if (document.fullscreenElement) document.exitFullscreen().catch(function () {});
+    canvas().style.display = 'none';
+    document.getElementById('end').style.display = 'block';
+    document.title = 'Kolumo has ended';
+  };
+})();
