@@ -1,7 +1,7 @@
 #include "app/home.h"
 
-#include "app/config_file.h"
-
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #ifdef __EMSCRIPTEN__
@@ -11,6 +11,13 @@ namespace {
 
 // The settings' folder on the page; the browser keeps it (IndexedDB).
 constexpr const char *PAGE_HOME = "/home/web_user";
+
+SmallFileResult failed(int error) {
+    SmallFileResult result;
+    result.outcome = SMALL_FILE_FAILED;
+    result.error = error;
+    return result;
+}
 
 } // namespace
 
@@ -28,8 +35,32 @@ const char *home_dir() {
     return PAGE_HOME;
 }
 
-void home_keep() {
-    cfg_save();
+SmallFileResult home_load(const char *path, std::uint8_t *bytes, std::size_t capacity) {
+    std::FILE *file = std::fopen(path, "rb");
+    SmallFileResult result;
+    if (!file) {
+        if (errno != ENOENT)
+            return failed(errno);
+        result.outcome = SMALL_FILE_MISSING;
+        return result;
+    }
+    result.size = std::fread(bytes, 1, capacity, file);
+    result.longer = result.size == capacity && std::fgetc(file) != EOF;
+    const bool bad = std::ferror(file);
+    std::fclose(file);
+    return bad ? failed(EIO) : result;
+}
+
+SmallFileResult home_save(const char *path, const std::uint8_t *bytes, std::size_t n) {
+    std::FILE *file = std::fopen(path, "wb");
+    if (!file)
+        return failed(errno);
+    const bool written = std::fwrite(bytes, 1, n, file) == n;
+    return std::fclose(file) == 0 && written ? SmallFileResult{} : failed(EIO);
+}
+
+void home_keep(void (*save)()) {
+    save();
     page_keep_storage();
 }
 
@@ -54,7 +85,15 @@ const char *home_dir() {
     return std::getenv("HOME");
 }
 
-void home_keep() {}
+SmallFileResult home_load(const char *path, std::uint8_t *bytes, std::size_t capacity) {
+    return small_file_load(path, bytes, capacity);
+}
+
+SmallFileResult home_save(const char *path, const std::uint8_t *bytes, std::size_t n) {
+    return small_file_save(path, bytes, n);
+}
+
+void home_keep(void (*)()) {}
 
 void home_leave() {
     // Where there is no launcher, just end. A failed change of directory is

@@ -79,7 +79,7 @@ bool handle_control(Game *game, const InputControl &control) {
     const SettingsRecord before = Settings;
     const std::int32_t action = MM_Evt(&control);
     if (std::memcmp(&before, &Settings, sizeof before) != 0)
-        home_keep();
+        home_keep(cfg_save);
     if (action == ACT_QUIT)
         running = false;
     else if (action == ACT_START)
