@@ -46,8 +46,9 @@
     var room = full ? [window.screen.width, window.screen.height] : [window.innerWidth, window.innerHeight];
     if (full && stage().clientWidth) room = [stage().clientWidth, stage().clientHeight];
     var scale = Math.max(1, Math.floor(Math.min(room[0] / W, room[1] / H)));
-    canvas().style.width = W * scale + 'px';
-    canvas().style.height = H * scale + 'px';
+    // Emscripten sizes the canvas itself when a mode is set; this wins.
+    canvas().style.setProperty('width', W * scale + 'px', 'important');
+    canvas().style.setProperty('height', H * scale + 'px', 'important');
   }
   window.addEventListener('resize', layout);
   document.addEventListener('fullscreenchange', layout);
@@ -72,6 +73,7 @@
   });
 
   Module['kolumoFullscreen'] = function (on) {
+    layout();
     if (on && !document.fullscreenElement && stage().requestFullscreen) {
       // Allowed while the player's last key or click is recent, as when a game starts.
       stage().requestFullscreen().catch(function (error) {

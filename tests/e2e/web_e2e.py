@@ -7,6 +7,7 @@ held against the native program's, played the same way on its own Xvfb
     python3 tests/e2e/web_e2e.py [TestClass ...]
 """
 
+import time
 import unittest
 
 from harness import BOARDS, CELL, CURSOR_RGB, E2E, GRAPHICS_MENU, MAIN_MENU, PANEL_CORNERS, KeyboardPlayer, Player, near, screen, wait_for
@@ -148,6 +149,88 @@ class WebGame(E2E):
         self.assertIn("Kolumo has ended", wait_for(page.shows_end, 10, what="the page's end"))
         errors = [line for line in page.collect_console() if "ERR" in line]
         self.assertEqual(errors, [])
+
+
+class WebPlatform(E2E):
+    """What the page adds to the game: the browser's fullscreen, a hidden
+    page, touch."""
+
+    def start_board(self, page, tour, board):
+        page.key("Return")
+        return page.wait_screen(lambda sh: screen().all_cards(sh, board, "back"), what="a dealt board")
+
+    def test_fullscreen_at_a_whole_scale_and_leaving_it_goes_on_in_the_page(self):
+        page = WebKolumo(self)
+        tour = Tour(self, page, by_mouse=False)
+        tour.menu()
+        page.key("Down", "Down", "Down", "Return")
+        tour.menu(GRAPHICS_MENU, 0, "Fullscreen: Off")
+        page.key("Right")
+        tour.menu(GRAPHICS_MENU, 0, "Fullscreen: On")
+        page.key("Down", "Down", "Return")
+        tour.menu(index=5, label="Graphics")
+        page.key("Up", "Up", "Up")
+        tour.menu()
+        board = BOARDS[2]
+        self.start_board(page, tour, board)
+        wait_for(lambda: page.driver.execute_script("return !!document.fullscreenElement"), 5, what="fullscreen")
+        view = page.driver.execute_script(
+            "var s = document.getElementById('stage').getBoundingClientRect(),"
+            " c = document.getElementById('canvas').getBoundingClientRect();"
+            "return [s.width, s.height, c.left - s.left, c.top - s.top, c.width, c.height,"
+            " getComputedStyle(document.getElementById('stage')).backgroundColor];"
+        )
+        stage_w, stage_h, left, top, width, height, ground = view
+        scale = min(stage_w // 320, stage_h // 240)
+        self.assertEqual((width, height), (320 * scale, 240 * scale), view)
+        self.assertEqual((left, top), ((stage_w - width) // 2, (stage_h - height) // 2), view)
+        self.assertEqual(ground, "rgb(0, 0, 0)")
+
+        # The browser leaves fullscreen on Escape; that Escape is not the game's.
+        page.driver.execute_script("document.exitFullscreen()")
+        left_at = time.monotonic()
+        wait_for(lambda: page.driver.execute_script("return !document.fullscreenElement"), 5, what="the page again")
+        page.key("Escape")
+        page.hold_screen(lambda sh: screen().all_cards(sh, board, "back"), 0.5, what="the board")
+        Player(page, board).turn((2, 1))
+        # Out of fullscreen, Escape leaves the game as it does in a window,
+        # once the second the page gives the browser's own Escape has passed.
+        time.sleep(max(0.0, 1.2 - (time.monotonic() - left_at)))
+        page.key("Escape")
+        tour.menu()
+
+    def test_a_hidden_page_stops_its_clock_and_goes_on_where_it_stood(self):
+        page = WebKolumo(self)
+        tour = Tour(self, page, by_mouse=False)
+        tour.menu()
+        board = BOARDS[2]
+        self.start_board(page, tour, board)
+        s = screen()
+        page.wait_screen(lambda sh: s.panel_seconds(sh) == 1, what="the clock at 0:01")
+        hidden_at = time.monotonic()
+        page.driver.minimize_window()
+        self.assertTrue(page.driver.execute_script("return document.hidden"))
+        time.sleep(2)  # hidden long enough for a running clock to show it
+        page.driver.execute_cdp_cmd(
+            "Browser.setWindowBounds",
+            {"windowId": page.driver.execute_cdp_cmd("Browser.getWindowForTarget", {})["windowId"], "bounds": {"windowState": "normal"}},
+        )
+        shot = page.wait_screen(lambda sh: not page.driver.execute_script("return document.hidden"), what="the page shown")
+        self.assertGreaterEqual(time.monotonic() - hidden_at, 2)
+        self.assertIn(s.panel_seconds(shot), (1, 2))
+        self.assertTrue(s.all_cards(shot, board, "back"))
+        Player(page, board).turn((0, 0))
+
+    def test_touch_selects_in_the_menu_and_turns_cards(self):
+        page = WebKolumo(self)
+        tour = Tour(self, page, by_mouse=False)
+        tour.menu()
+        s = screen()
+        page.touch(160, s.entry_y(MAIN_MENU, 0))
+        board = BOARDS[2]
+        page.wait_screen(lambda sh: s.all_cards(sh, board, "back"), what="a board started by touch")
+        page.touch(board[2] + 16, board[3] + 16)
+        page.wait_screen(lambda sh: s.cell_state(sh, board, 0, 0) == "face", what="a card turned by touch")
 
 
 if __name__ == "__main__":
