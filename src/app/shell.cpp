@@ -5,9 +5,8 @@
 #include "app/title.h"
 #include "common/controls.h"
 #include "common/settings.h"
-#include "game/board.h"
 #include "game/draw.h"
-#include "game/turn.h"
+#include "game/play.h"
 #include "menu/display.h"
 #include "menu/manager.h"
 #include "video/fade.h"
@@ -73,7 +72,7 @@ bool handle_control(Game *game, const InputControl &control) {
         quit_requested = 1;
     else if (control.kind == INPUT_JOY && control.command == INPUT_CMD_BACK)
         quit_requested = 1;
-    else if (control.kind == INPUT_KEY && control.key == SDLK_ESCAPE)
+    else if (control.kind == INPUT_KEY && control.command == INPUT_CMD_BACK) // Escape
         running = false;
 
     const SettingsRecord before = Settings;
@@ -113,7 +112,7 @@ void shell_start(Game *game) {
     sdl_setvideomode(SCREEN_W, SCREEN_H, SDL_SCREEN_DEPTH, 0);
     SDL_WM_SetCaption("Kolumo", nullptr);
     SDL_JoystickOpen(0); // none is fine: the touch screen and keys still work
-    game_load(game);
+    game_load();
     title_build();
     MM_Shw(0);
     timer_reset();
@@ -135,7 +134,7 @@ void shell_menu_loop(Game *game) {
 
 void shell_stop(Game *game) {
     MM_Trm();
-    game_free(game);
+    game_free();
     // The last board's cards: on the console the launcher replaces the process
     // anyway, but on a desktop the program returns from main.
     std::free(game->cards);

@@ -1,13 +1,7 @@
 #include "game/board.h"
 
 #include "common/settings.h"
-#include "game/draw.h"
-#include "game/turn.h"
-#include "video/screen.h"
 
-#include <SDL/SDL.h>
-
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -93,20 +87,11 @@ int game_deal_cards(Game *game, int cols, int rows, int screen_w, int screen_h) 
     return 1;
 }
 
-int game_deal(Game *game, int cols, int rows) {
-    if (!game_deal_cards(game, cols, rows, sdl_screen->w, sdl_screen->h))
-        return 0;
-    game_draw_board(game);
-    if (Settings.reveal != REVEAL_OFF)
-        game_reveal(game);
-    return 1;
-}
-
-void game_reveal_pass(GameReveal *phase, std::int32_t setting, Uint32 ms,
+void game_reveal_pass(GameReveal *phase, std::int32_t setting, std::uint32_t ms,
                       const InputControl *control) {
     if (setting == REVEAL_TIMED) {
         // A long pass counts as just past the end, so that the sum cannot overflow.
-        phase->total_ms = ms > static_cast<Uint32>(GAME_REVEAL_MS)
+        phase->total_ms = ms > static_cast<std::uint32_t>(GAME_REVEAL_MS)
                               ? GAME_REVEAL_MS + 1
                               : phase->total_ms + static_cast<std::int32_t>(ms);
         phase->done = phase->total_ms > GAME_REVEAL_MS;

@@ -1,6 +1,7 @@
-// Dealing a board: the size rule, the pairs laid out and shuffled so that no
-// card lies next to its twin, the board centred, drawn and optionally revealed;
-// and which card lies under a screen point.
+// The board's rules: the size rule, the pairs laid out and shuffled so that
+// no card lies next to its twin, the board centred, when the reveal phase
+// ends, and which card lies under a screen point. Plain values and controls
+// in, plain values out: nothing here draws, polls or waits (game/play.h does).
 #pragma once
 
 #include "game/game.h"
@@ -25,9 +26,6 @@ void game_board_origin(int screen_w, int screen_h, int cols, int rows, int *x, i
 // 0 when the size is refused (the old board is released either way).
 int game_deal_cards(Game *game, int cols, int rows, int screen_w, int screen_h);
 
-// Deals, draws and, if set, reveals a new board; 1 when done, 0 when the size is refused.
-int game_deal(Game *game, int cols, int rows);
-
 constexpr std::int32_t GAME_REVEAL_MS = 5000; // the timed reveal ends after more than this
 
 // Where the reveal phase stands: the milliseconds counted, whether it has
@@ -42,7 +40,7 @@ struct GameReveal {
 // milliseconds and the control it took (null for none): the timed setting
 // ends after more than GAME_REVEAL_MS; a key or mouse-button release, a
 // confirm button or a quit ends every setting; other controls are dropped.
-void game_reveal_pass(GameReveal *phase, std::int32_t setting, Uint32 ms,
+void game_reveal_pass(GameReveal *phase, std::int32_t setting, std::uint32_t ms,
                       const InputControl *control);
 
 // 1 when one of the up to eight cells around entry index holds value.

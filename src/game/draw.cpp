@@ -2,6 +2,7 @@
 
 #include "common/controls.h"
 #include "common/settings.h"
+#include "game/turn.h"
 #include "video/blit.h"
 #include "video/fade.h"
 #include "video/host.h"
@@ -51,8 +52,8 @@ struct PanelShown {
 PanelShown panel;
 
 // Copies an area of the backdrop to the same place on the screen.
-void restore(const Game *game, int x, int y, int w, int h) {
-    ssur_copy(game->back, x, y, w, h, sdl_screen, x, y);
+void restore(int x, int y, int w, int h) {
+    ssur_copy(game_pictures.back, x, y, w, h, sdl_screen, x, y);
 }
 
 // Whatever colour a card picture has in its top-left corner is transparent in
@@ -83,25 +84,25 @@ SDL_Surface *load_sized(const char *name, int min_w, int min_h, int max_w, int m
     return ssur_load_sized(name, 0, {min_w, min_h, max_w, max_h}, "game_load");
 }
 
-void load_images(Game *game) {
-    game->image_count = GAME_IMAGE_COUNT;
-    game->images =
+void load_images(GamePictures *pictures) {
+    pictures->image_count = GAME_IMAGE_COUNT;
+    pictures->images =
         static_cast<SDL_Surface **>(std::calloc(GAME_IMAGE_COUNT, sizeof(SDL_Surface *)));
-    if (!game->images) {
+    if (!pictures->images) {
         std::fprintf(stderr, "ERR: game_load: not enough memory\n");
         std::exit(1);
     }
-    for (int i = 0; i < game->image_count; ++i) {
+    for (int i = 0; i < pictures->image_count; ++i) {
         char name[NAME_SIZE];
         std::snprintf(name, sizeof name, "%i.bmp", i);
-        game->images[i] = load_sized(name, 1, 1, GAME_CARD, GAME_CARD);
-        key_by_first_pixel(game->images[i]);
+        pictures->images[i] = load_sized(name, 1, 1, GAME_CARD, GAME_CARD);
+        key_by_first_pixel(pictures->images[i]);
     }
 }
 
-void draw_face(const Game *game, int x, int y, int value) {
-    ssur_copy(game->button, 0, 0, GAME_CARD, GAME_CARD, sdl_screen, x, y);
-    SDL_Surface *picture = game->images[value];
+void draw_face(int x, int y, int value) {
+    ssur_copy(game_pictures.button, 0, 0, GAME_CARD, GAME_CARD, sdl_screen, x, y);
+    SDL_Surface *picture = game_pictures.images[value];
     ssur_copy(picture, 0, 0, picture->w, picture->h, sdl_screen,
               x + ((GAME_CARD - picture->w) >> 1), y + ((GAME_CARD - picture->h) >> 1));
 }
@@ -139,95 +140,105 @@ void mark_corners_under(int x, int y, int w, int h) {
         panel.lower = false;
 }
 
-void write_upper_texts(Game *game) {
-    write_text(game->font, SFNT_RIGHT | SFNT_TOP, sdl_screen->w - PANEL_TEXT_INSET, PAIRS_TOP,
-               "Pairs left: %i", game->pairs_left);
+void write_upper_texts(const Game *game) {
+    write_text(game_pictures.font, SFNT_RIGHT | SFNT_TOP, sdl_screen->w - PANEL_TEXT_INSET,
+               PAIRS_TOP, "Pairs left: %i", game->pairs_left);
 }
 
-void write_lower_texts(Game *game) {
+void write_lower_texts(const Game *game) {
     const int right = sdl_screen->w - PANEL_TEXT_INSET;
     const int h = sdl_screen->h;
-    write_text(game->font, SFNT_RIGHT | SFNT_BOTTOM, right, h - TRIES_BOTTOM, "Tries: %i",
+    write_text(game_pictures.font, SFNT_RIGHT | SFNT_BOTTOM, right, h - TRIES_BOTTOM, "Tries: %i",
                game->tries);
     char time[TIME_SIZE];
     game_time_text(game->time_ms, time, sizeof time);
     char text[TEXT_SIZE];
     std::snprintf(text, sizeof text, "Time: %s", time);
-    sfnt_write(game->font, sdl_screen, right, h - TIME_BOTTOM, text, SDL_ALPHA_OPAQUE);
+    sfnt_write(game_pictures.font, sdl_screen, right, h - TIME_BOTTOM, text, SDL_ALPHA_OPAQUE);
 }
 
-void draw_upper_corner(Game *game) {
+void draw_upper_corner(const Game *game) {
     const int w = sdl_screen->w;
-    restore(game, w - PANEL_W, 0, PANEL_W, PANEL_H);
+    restore(w - PANEL_W, 0, PANEL_W, PANEL_H);
     write_upper_texts(game);
     sdl_add_rect(w - PANEL_W, 0, PANEL_W, PANEL_H);
 }
 
-void draw_lower_corner(Game *game) {
+void draw_lower_corner(const Game *game) {
     const int w = sdl_screen->w;
     const int h = sdl_screen->h;
-    restore(game, w - PANEL_W, h - PANEL_H, PANEL_W, PANEL_H);
+    restore(w - PANEL_W, h - PANEL_H, PANEL_W, PANEL_H);
     write_lower_texts(game);
     sdl_add_rect(w - PANEL_W, h - PANEL_H, PANEL_W, PANEL_H);
 }
 
+int font_measure(const void *context, const char *text) {
+    return sfnt_width(static_cast<const BmpFont *>(context), text);
+}
+
 } // namespace
+
+GamePictures game_pictures;
 
 void game_score_stale() {
     panel.upper = false;
     panel.lower = false;
 }
 
-void game_draw_backdrop(const Game *game) {
-    restore(game, 0, 0, sdl_screen->w, sdl_screen->h);
+void game_draw_backdrop() {
+    restore(0, 0, sdl_screen->w, sdl_screen->h);
     game_score_stale();
 }
 
-void game_load(Game *game) {
+void game_load() {
+    GamePictures &pictures = game_pictures;
     const int w = sdl_screen->w;
     const int h = sdl_screen->h;
-    game->back = load_sized("back.bmp", w, h, w, h);
-    host_set_key(game->back, false, 0);
-    game->button = load_sized("button.bmp", BACK_FRAME_X + GAME_CARD, GAME_CARD, w, h);
-    game->shadow = make_shadow();
-    game->shadow_off = SHADOW_OFF;
-    load_images(game);
-    game->font =
+    pictures.back = load_sized("back.bmp", w, h, w, h);
+    host_set_key(pictures.back, false, 0);
+    pictures.button = load_sized("button.bmp", BACK_FRAME_X + GAME_CARD, GAME_CARD, w, h);
+    pictures.shadow = make_shadow();
+    pictures.shadow_off = SHADOW_OFF;
+    load_images(&pictures);
+    pictures.font =
         sfnt_load_fixed("stan_font.bmp", SFNT_STRIP_FIRST, SFNT_STRIP_COUNT, SFNT_SMALL_WIDTH);
     game_score_stale();
 }
 
-void game_free(Game *game) {
-    ssur_free(game->back);
-    ssur_free(game->button);
-    ssur_free(game->shadow);
-    if (game->images) {
-        for (int i = 0; i < game->image_count; ++i)
-            ssur_free(game->images[i]);
-        std::free(game->images);
-        game->images = nullptr;
+void game_free() {
+    GamePictures &pictures = game_pictures;
+    ssur_free(pictures.back);
+    ssur_free(pictures.button);
+    ssur_free(pictures.shadow);
+    if (pictures.images) {
+        for (int i = 0; i < pictures.image_count; ++i)
+            ssur_free(pictures.images[i]);
+        std::free(pictures.images);
+        pictures.images = nullptr;
     }
-    if (game->font)
-        sfnt_free(game->font);
-    game->font = nullptr;
+    if (pictures.font)
+        sfnt_free(pictures.font);
+    pictures.font = nullptr;
 }
 
 void game_draw_card(Game *game, int col, int row, int face) {
     const int x = game->board_x + GAME_CELL * col;
     const int y = game->board_y + GAME_CELL * row;
-    const int size = game->shadow_off + GAME_CARD;
-    restore(game, x, y, size, size);
+    const int shadow_off = game_pictures.shadow_off;
+    const int size = shadow_off + GAME_CARD;
+    restore(x, y, size, size);
     sdl_add_rect(x, y, size, size);
     mark_corners_under(x, y, size, size);
     const std::int32_t value = game->cards[col + row * game->cols];
     if (value != CARD_REMOVED) {
-        ssur_set_blit(game->shadow, 0, 0, GAME_CARD, GAME_CARD, sdl_screen, x + game->shadow_off,
-                      y + game->shadow_off);
+        ssur_set_blit(game_pictures.shadow, 0, 0, GAME_CARD, GAME_CARD, sdl_screen, x + shadow_off,
+                      y + shadow_off);
         ssur_alpha_blit(SHADOW_ALPHA);
         if (face == GAME_FACE_UP)
-            draw_face(game, x, y, value);
+            draw_face(x, y, value);
         else
-            ssur_copy(game->button, BACK_FRAME_X, 0, GAME_CARD, GAME_CARD, sdl_screen, x, y);
+            ssur_copy(game_pictures.button, BACK_FRAME_X, 0, GAME_CARD, GAME_CARD, sdl_screen, x,
+                      y);
     }
     if (game->cursor_shown && col == game->cursor_col && row == game->cursor_row)
         draw_cursor(x, y);
@@ -241,7 +252,7 @@ void game_draw_cards(Game *game, int face) {
 }
 
 void game_draw_board(Game *game) {
-    game_draw_backdrop(game);
+    game_draw_backdrop();
     sdl_fade_in_if_dim(Settings.dim, quit_requested);
     sdl_update_rect(0, 0, 0, 0);
     game_draw_cards(game, GAME_FACE_DOWN);
@@ -269,4 +280,16 @@ void game_draw_score(Game *game) {
         shown.tries = game->tries;
         shown.seconds = seconds;
     }
+}
+
+void game_draw_win_message() {
+    BmpFont *font = game_pictures.font;
+    GameWinLayout layout;
+    game_win_layout(font_measure, font, sdl_screen->w, sdl_screen->h, font->height, &layout);
+    font->align = SFNT_HCENTER | SFNT_TOP;
+    const int cx = sdl_screen->w >> 1;
+    for (int i = 0; i < layout.count; ++i)
+        sfnt_write(font, sdl_screen, cx, layout.rows[i].y, layout.rows[i].text.data(),
+                   SDL_ALPHA_OPAQUE);
+    sdl_update_rect(0, 0, 0, 0);
 }

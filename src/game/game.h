@@ -1,10 +1,7 @@
-// The card game's one state record: its pictures and font, the board, the
-// current turn and the counters shown in the score panel.
+// The card game's state record: the board, the current turn and the counters
+// shown in the score panel. It holds plain values only; the pictures that
+// show it belong to the drawing (game/draw.h).
 #pragma once
-
-#include "video/font.h"
-
-#include <SDL/SDL.h>
 
 #include <cstdint>
 
@@ -20,16 +17,8 @@ constexpr int GAME_CELL = 40; // cells lie on a 40-pixel grid
 constexpr int GAME_CARD = 32; // a card covers 32 x 32 of its cell
 constexpr int GAME_MAX_CARDS = 40;
 constexpr int GAME_MAX_ROWS = 5;
-constexpr int GAME_IMAGE_COUNT = 20;
 
 struct Game {
-    SDL_Surface *back;   // owned (game_free): backdrop, drawn without colour key
-    SDL_Surface *button; // owned (game_free): face frame at x 0, card back at x 32
-    SDL_Surface *shadow; // owned (game_free): 32 x 32 black, drawn at alpha 128
-    std::int32_t shadow_off;
-    SDL_Surface **images; // owned (game_free): image_count card pictures and the table
-    std::int32_t image_count;
-    BmpFont *font; // owned (game_free, sfnt_free): score panel and win message
     std::int32_t cols;
     std::int32_t rows;
     // owned: released by the next game_deal, the last board's by the shell at

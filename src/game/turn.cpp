@@ -1,16 +1,7 @@
 #include "game/turn.h"
 
-#include "common/controls.h"
-#include "common/settings.h"
 #include "game/board.h"
-#include "game/draw.h"
-#include "video/fade.h"
 #include "video/input.h"
-#include "video/queue.h"
-#include "video/screen.h"
-#include "video/timer.h"
-
-#include <SDL/SDL.h>
 
 #include <algorithm>
 #include <array>
@@ -18,8 +9,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr int RESTART_KEY = SDLK_r;
 
 // The row being filled while a text is wrapped.
 struct RowBuilder {
@@ -82,54 +71,8 @@ struct RowBuilder {
     }
 };
 
-int font_measure(const void *context, const char *text) {
-    return sfnt_width(static_cast<const BmpFont *>(context), text);
-}
-
-void show_win_message(Game *game) {
-    GameWinLayout layout;
-    game_win_layout(font_measure, game->font, sdl_screen->w, sdl_screen->h, game->font->height,
-                    &layout);
-    game->font->align = SFNT_HCENTER | SFNT_TOP;
-    const int cx = sdl_screen->w >> 1;
-    for (int i = 0; i < layout.count; ++i)
-        sfnt_write(game->font, sdl_screen, cx, layout.rows[i].y, layout.rows[i].text.data(),
-                   SDL_ALPHA_OPAQUE);
-    sdl_update_rect(0, 0, 0, 0);
-}
-
-void deal_again(Game *game) {
-    sdl_fade_out_if_dim(Settings.dim, quit_requested);
-    game_deal(game, game->cols, game->rows);
-    timer_reset();
-}
-
 std::int32_t &card_at(Game *game, int col, int row) {
     return game->cards[col + row * game->cols];
-}
-
-struct CursorShown {
-    std::int32_t col, row;
-    bool shown;
-};
-
-CursorShown cursor_of(const Game *game) {
-    return {game->cursor_col, game->cursor_row, game->cursor_shown};
-}
-
-void draw_cell(Game *game, int col, int row) {
-    game_draw_card(game, col, row, game_face_up(game, col, row) ? GAME_FACE_UP : GAME_FACE_DOWN);
-}
-
-// Redraws the cells the cursor left or reached since `before`.
-void draw_cursor_change(Game *game, const CursorShown &before) {
-    const CursorShown now = cursor_of(game);
-    if (now.col == before.col && now.row == before.row && now.shown == before.shown)
-        return;
-    if (before.shown)
-        draw_cell(game, before.col, before.row);
-    if (now.shown)
-        draw_cell(game, now.col, now.row);
 }
 
 } // namespace
@@ -178,7 +121,7 @@ bool game_release(Game *game, int button, int x, int y, int *col, int *row) {
         game->state = TURN_RESOLVE;
         return false;
     }
-    if (button != SDL_BUTTON_LEFT || !game_cell_at(game, x, y, col, row))
+    if (button != INPUT_BUTTON_LEFT || !game_cell_at(game, x, y, col, row))
         return false;
     return game_turn_cell(game, *col, *row);
 }
@@ -200,7 +143,7 @@ bool game_turn_cell(Game *game, int col, int row) {
 }
 
 bool game_cursor_command(Game *game, int command, int *col, int *row) {
-    if (command < INPUT_CMD_UP || command > INPUT_CMD_CONFIRM)
+    if (!input_moves_or_confirms(command))
         return false;
     if (!game->cursor_shown) {
         game->cursor_shown = true;
@@ -256,12 +199,9 @@ GameInput game_input(Game *game, const InputControl &control) {
             game_release(game, control.button, control.x, control.y, &input.col, &input.row);
         break;
     case INPUT_JOY:
-        input.leave = control.command == INPUT_CMD_BACK;
-        input.turned = game_cursor_command(game, control.command, &input.col, &input.row);
-        break;
     case INPUT_KEY:
-        input.restart = control.key == RESTART_KEY;
-        input.leave = control.key == SDLK_ESCAPE;
+        input.leave = control.command == INPUT_CMD_BACK;
+        input.restart = control.command == INPUT_CMD_RESTART;
         input.turned = game_cursor_command(game, control.command, &input.col, &input.row);
         break;
     case INPUT_QUIT:
@@ -277,10 +217,10 @@ GameInput game_input(Game *game, const InputControl &control) {
 }
 
 // The clock stops at its top instead of overflowing.
-void game_advance(Game *game, Uint32 ms) {
+void game_advance(Game *game, std::uint32_t ms) {
     const std::int32_t room = INT32_MAX - game->time_ms;
-    const std::int32_t elapsed =
-        static_cast<std::int32_t>(std::min<Uint32>(ms, static_cast<Uint32>(INT32_MAX)));
+    const std::int32_t elapsed = static_cast<std::int32_t>(
+        std::min<std::uint32_t>(ms, static_cast<std::uint32_t>(INT32_MAX)));
     game->time_ms += std::min(elapsed, room);
     if (game->state != TURN_TWO_SHOWN)
         return;
@@ -306,59 +246,4 @@ bool game_resolve(Game *game) {
     if (game->state != TURN_WON)
         game->state = TURN_IDLE;
     return true;
-}
-
-void game_run(Game *game) {
-    timer_reset();
-    while (!quit_requested) {
-        GameInput input;
-        InputControl control;
-        const CursorShown before = cursor_of(game);
-        if (input_poll(&control))
-            input = game_input(game, control);
-        if (input.turned)
-            game_draw_card(game, input.col, input.row, GAME_FACE_UP);
-        draw_cursor_change(game, before);
-        if (input.quit)
-            quit_requested = 1;
-        game_advance(game, timer_elapsed());
-        if (game_resolve(game)) {
-            game_draw_card(game, game->first_col, game->first_row, GAME_FACE_DOWN);
-            game_draw_card(game, game->second_col, game->second_row, GAME_FACE_DOWN);
-        }
-        game_draw_score(game);
-        sdl_refresh();
-        if (input.restart) {
-            deal_again(game);
-        } else if (game->state == TURN_WON && !quit_requested) {
-            // A quit in the frame that clears the board ends the run at the
-            // next frame's top; a message waiting for a key would hold it up.
-            show_win_message(game);
-            if (sdl_wait_key())
-                quit_requested = 1;
-            deal_again(game);
-        }
-        timer_delay(TIMER_FRAME_PAUSE_MS);
-        if (input.leave)
-            break;
-    }
-    sdl_fade_out_if_dim(Settings.dim, quit_requested);
-}
-
-// Every card face up until the phase ends; only the timed setting reads the
-// frame timer, and the time shown is not play time.
-void game_reveal(Game *game) {
-    game_draw_cards(game, GAME_FACE_UP);
-    timer_reset();
-    GameReveal phase;
-    while (!phase.done) {
-        const Uint32 ms = Settings.reveal == REVEAL_TIMED ? timer_elapsed() : 0;
-        InputControl control;
-        const bool got = input_poll(&control);
-        game_reveal_pass(&phase, Settings.reveal, ms, got ? &control : nullptr);
-        if (phase.quit)
-            quit_requested = 1;
-        timer_delay(TIMER_FRAME_PAUSE_MS);
-    }
-    game_draw_cards(game, GAME_FACE_DOWN);
 }

@@ -1,5 +1,7 @@
-// The turn loop: two cards per turn, a second's pause, pairs removed, tries
-// and time counted, the win message and a new board of the same size.
+// The turn's rules: two cards per turn, a second's pause, pairs removed,
+// tries and time counted, the card cursor's moves, and the win message laid
+// out. Each decision takes the record and plain values or controls and says
+// what the loop (game/play.h) has to draw or do.
 #pragma once
 
 #include "game/game.h"
@@ -50,9 +52,6 @@ struct GameWinLayout {
 void game_win_layout(GameMeasure measure, const void *context, int screen_w, int screen_h,
                      int font_h, GameWinLayout *layout);
 
-// The turn's decisions, apart from polling, drawing and sleeping: each takes
-// the record and its input and says what the loop has to draw or do.
-
 constexpr std::int32_t GAME_PAUSE_MS = 1000; // how long two turned cards stay shown
 
 // What one control asks of the turn loop.
@@ -60,14 +59,14 @@ struct GameInput {
     bool turned = false; // a card was turned: draw cell (col, row) face up
     int col = 0;
     int row = 0;
-    bool leave = false;   // SELECT, Back or Escape: back to the menu after this frame
-    bool restart = false; // 'r' released: a new board at once
+    bool leave = false;   // back (SELECT, Back, Escape): to the menu after this frame
+    bool restart = false; // restart ('r'): a new board at once
     bool quit = false;    // the platform's quit event
 };
 
 // A release of mouse button `button` at (x, y): with two cards shown any
-// release ends the pause; otherwise a left click turns the card under the
-// point (the first card again, and points off the cards, are ignored).
+// release ends the pause; otherwise a left click (INPUT_BUTTON_LEFT) turns
+// the card under the point (the first card again, and points off the cards, are ignored).
 // True when a card was turned, its cell in col and row.
 bool game_release(Game *game, int button, int x, int y, int *col, int *row);
 
@@ -92,16 +91,9 @@ GameInput game_input(Game *game, const InputControl &control);
 
 // The frame's milliseconds: added to the play time, which stops at its top,
 // and taken from the pause while two cards are shown; its end is TURN_RESOLVE.
-void game_advance(Game *game, Uint32 ms);
+void game_advance(Game *game, std::uint32_t ms);
 
 // In TURN_RESOLVE: compares the two cells, removes a found pair, counts the
 // try and goes to TURN_IDLE, or to TURN_WON with the last pair. True when it
 // resolved, so that both cells are to be redrawn face down.
 bool game_resolve(Game *game);
-
-// Plays frame by frame until the player leaves or quit_requested is set.
-void game_run(Game *game);
-
-// The reveal phase of a new board: every card shown face up until the reveal
-// setting's end (game_reveal_pass), then all face down.
-void game_reveal(Game *game);

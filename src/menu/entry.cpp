@@ -1,5 +1,7 @@
 #include "menu/entry.h"
 
+#include "video/input.h"
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -16,11 +18,11 @@ struct KeyName {
 
 constexpr std::array<KeyName, 6> KEY_NAMES{{
     {ME_KEY_NONE, "???"},
-    {SDLK_SPACE, "Space"},
-    {SDLK_UP, "Up"},
-    {SDLK_DOWN, "Down"},
-    {SDLK_RIGHT, "Right"},
-    {SDLK_LEFT, "Left"},
+    {INPUT_KEY_SPACE, "Space"},
+    {INPUT_KEY_UP, "Up"},
+    {INPUT_KEY_DOWN, "Down"},
+    {INPUT_KEY_RIGHT, "Right"},
+    {INPUT_KEY_LEFT, "Left"},
 }};
 
 [[noreturn]] void out_of_memory() {
@@ -184,7 +186,7 @@ void ME_Stp(MenuEntry *entry, bool forward) {
 }
 
 void ME_KeyLbl(char *buf, std::size_t size, const char *name, std::int32_t k) {
-    if (k > SDLK_SPACE && k < SDLK_DELETE) {
+    if (k > INPUT_KEY_SPACE && k < INPUT_KEY_DELETE) {
         std::snprintf(buf, size, "%s: '%c'", name, static_cast<char>(k));
         return;
     }
@@ -210,11 +212,12 @@ void ME_Edt(MenuEntry *entry, std::int32_t key, std::uint8_t ch) {
     if (entry->kind != ME_EDIT)
         return;
     char *text = static_cast<char *>(entry->value);
-    if (key == SDLK_BACKSPACE) {
+    if (key == INPUT_KEY_BACKSPACE) {
         if (entry->min > 0)
             text[--entry->min] = 0;
         return;
     }
-    if (key >= SDLK_SPACE && key <= SDLK_DELETE && entry->min >= 0 && entry->min < entry->max)
+    if (key >= INPUT_KEY_SPACE && key <= INPUT_KEY_DELETE && entry->min >= 0 &&
+        entry->min < entry->max)
         text[entry->min++] = static_cast<char>(ch);
 }

@@ -89,5 +89,5 @@ void ME_KeyLbl(char *buf, std::size_t size, const char *name, std::int32_t k);
 // Rebuilds label and rect from the current value, measured with font.
 void ME_Fmt(MenuEntry *entry, const BmpFont *font);
 
-// Applies one typed key (SDL key code, character) to an edit entry.
+// Applies one typed key (its code, INPUT_KEY_ or ASCII, and character) to an edit entry.
 void ME_Edt(MenuEntry *entry, std::int32_t key, std::uint8_t ch);

@@ -14,7 +14,6 @@ namespace {
 
 constexpr std::int32_t LABEL_ALIGN = SFNT_HCENTER | SFNT_VCENTER;
 constexpr std::int32_t COLUMN_Y_OFFSET = 10;
-constexpr int BUTTON_FORWARD = 1;
 
 void call_back(const MenuEntry *entry) {
     if (entry->callback)
@@ -35,7 +34,7 @@ bool key_held_by_an_entry(std::int32_t key) {
 }
 
 bool key_allowed(std::int32_t key) {
-    // The table covers SDL's key codes; anything outside it is refused.
+    // The table covers the platform's key codes; anything outside it is refused.
     return key >= 0 && key < MM_KEY_COUNT && menu_manager.keys[static_cast<std::size_t>(key)];
 }
 
@@ -100,7 +99,7 @@ std::int32_t step_or_act(Menu *menu, int command) {
 // The arrow keys and Return step and act as the pad's directions and confirm
 // do; every other key, Space among them, goes to the current entry's editing.
 std::int32_t key_released(Menu *menu, const InputControl *control) {
-    if (control->command != INPUT_CMD_NONE && control->key != SDLK_SPACE)
+    if (input_moves_or_confirms(control->command) && control->key != INPUT_KEY_SPACE)
         return step_or_act(menu, control->command);
     ME_Edt(menu->cur, control->key, control->ch);
     return 0;
@@ -163,11 +162,11 @@ void MM_Adj() {
 void MM_Keys() {
     auto &keys = menu_manager.keys;
     keys.fill(0);
-    for (std::size_t code = SDLK_SPACE; code <= SDLK_DELETE; ++code)
+    for (std::size_t code = INPUT_KEY_SPACE; code <= INPUT_KEY_DELETE; ++code)
         keys[code] = 1;
     // f, p and r stay the game's own.
     keys['f'] = keys['p'] = keys['r'] = 0;
-    for (std::size_t code = SDLK_UP; code <= SDLK_LEFT; ++code)
+    for (std::size_t code = INPUT_KEY_UP; code <= INPUT_KEY_LEFT; ++code)
         keys[code] = 1;
 }
 
@@ -212,7 +211,7 @@ std::int32_t MM_Evt(const InputControl *control) {
         select_at(menu, control->x, control->y);
         return 0;
     case INPUT_RELEASE:
-        return MM_Act(control->button == BUTTON_FORWARD);
+        return MM_Act(control->button == INPUT_BUTTON_LEFT);
     case INPUT_KEY:
         return key_released(menu, control);
     case INPUT_JOY:

@@ -9,13 +9,13 @@
 #include "video/font.h"
 #include "video/input.h"
 
-#include <SDL/SDL.h>
-
 #include <array>
 #include <cstdint>
 
-constexpr int MM_KEY_COUNT = SDLK_LAST; // every SDL 1.2 key code is below it
-constexpr float MM_SPEED = 0.28f;       // highlight fade, level units per millisecond
+struct SDL_Surface;
+
+constexpr int MM_KEY_COUNT = INPUT_KEY_COUNT; // every key code is below it
+constexpr float MM_SPEED = 0.28f;             // highlight fade, level units per millisecond
 
 struct MenuManager {
     SDL_Surface *bkgnd; // owned, freed by MM_Trm

@@ -2,9 +2,18 @@
 
 #include "common/controls.h"
 
+#include <SDL/SDL.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
+
+static_assert(INPUT_BUTTON_LEFT == SDL_BUTTON_LEFT);
+static_assert(INPUT_KEY_BACKSPACE == SDLK_BACKSPACE && INPUT_KEY_SPACE == SDLK_SPACE &&
+              INPUT_KEY_DELETE == SDLK_DELETE);
+static_assert(INPUT_KEY_UP == SDLK_UP && INPUT_KEY_DOWN == SDLK_DOWN &&
+              INPUT_KEY_RIGHT == SDLK_RIGHT && INPUT_KEY_LEFT == SDLK_LEFT);
+static_assert(INPUT_KEY_COUNT == SDLK_LAST);
 
 namespace {
 
@@ -36,12 +45,14 @@ constexpr std::array<ButtonCommand, 7> CONTROLLER_BUTTONS{{{0, INPUT_CMD_CONFIRM
                                                            {13, INPUT_CMD_LEFT},
                                                            {14, INPUT_CMD_RIGHT}}};
 
-constexpr std::array<ButtonCommand, 6> KEYS{{{SDLK_UP, INPUT_CMD_UP},
+constexpr std::array<ButtonCommand, 8> KEYS{{{SDLK_UP, INPUT_CMD_UP},
                                              {SDLK_DOWN, INPUT_CMD_DOWN},
                                              {SDLK_LEFT, INPUT_CMD_LEFT},
                                              {SDLK_RIGHT, INPUT_CMD_RIGHT},
                                              {SDLK_RETURN, INPUT_CMD_CONFIRM},
-                                             {SDLK_SPACE, INPUT_CMD_CONFIRM}}};
+                                             {SDLK_SPACE, INPUT_CMD_CONFIRM},
+                                             {SDLK_ESCAPE, INPUT_CMD_BACK},
+                                             {SDLK_r, INPUT_CMD_RESTART}}};
 
 template <std::size_t N> int command_of(const std::array<ButtonCommand, N> &table, int button) {
     for (const ButtonCommand &entry : table)

@@ -8,8 +8,8 @@
 
 #include "app/title.h"
 #include "common/settings.h"
-#include "game/board.h"
 #include "game/draw.h"
+#include "game/play.h"
 #include "menu/display.h"
 #include "menu/manager.h"
 
@@ -41,7 +41,7 @@ std::string picture_name(std::uint8_t choice) {
 }
 
 void load(void *) {
-    game_load(&game);
+    game_load();
 }
 
 void build_title(void *) {
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         play_every_size();
     }
     std::free(game.cards);
-    game_free(&game);
+    game_free();
     game = Game{};
     fuzz_write(path, reinterpret_cast<const std::uint8_t *>(original.data()), original.size());
     return 0;

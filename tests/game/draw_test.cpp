@@ -1,6 +1,6 @@
 #include "game/draw.h"
 
-#include "game/board.h"
+#include "game/play.h"
 #include "game_fixture.h"
 #include "video/blit.h"
 #include "video/gfx_dir.h"
@@ -38,36 +38,36 @@ using GameDrawTest = GameTest;
 // A record left partly loaded is freed and cleared; freed again, the empty
 // record is accepted and stays empty.
 TEST_F(GameDrawTest, FreeClearsAPartlyLoadedRecordAndAcceptsAnEmptyOne) {
-    SDL_FreeSurface(game.button);
-    game.button = nullptr;
-    sfnt_free(game.font);
-    game.font = nullptr;
+    SDL_FreeSurface(game_pictures.button);
+    game_pictures.button = nullptr;
+    sfnt_free(game_pictures.font);
+    game_pictures.font = nullptr;
     for (int round = 0; round < 2; ++round) {
-        game_free(&game);
-        EXPECT_EQ(game.back, nullptr) << round;
-        EXPECT_EQ(game.button, nullptr) << round;
-        EXPECT_EQ(game.shadow, nullptr) << round;
-        EXPECT_EQ(game.images, nullptr) << round;
-        EXPECT_EQ(game.font, nullptr) << round;
+        game_free();
+        EXPECT_EQ(game_pictures.back, nullptr) << round;
+        EXPECT_EQ(game_pictures.button, nullptr) << round;
+        EXPECT_EQ(game_pictures.shadow, nullptr) << round;
+        EXPECT_EQ(game_pictures.images, nullptr) << round;
+        EXPECT_EQ(game_pictures.font, nullptr) << round;
     }
 }
 
 TEST_F(GameDrawTest, LoadsEveryPictureWithItsColourKey) {
-    EXPECT_EQ(game.shadow_off, 8);
-    EXPECT_EQ(game.image_count, 20);
-    EXPECT_FALSE(game.back->flags & SDL_SRCCOLORKEY);
-    EXPECT_TRUE(game.button->flags & SDL_SRCCOLORKEY);
-    EXPECT_EQ(game.button->format->colorkey, 0u);
-    EXPECT_FALSE(game.shadow->flags & SDL_SRCCOLORKEY);
-    EXPECT_EQ(pixel_value(game.shadow, 31, 31), 0u);
-    for (int i = 0; i < game.image_count; ++i) {
-        SDL_Surface *picture = game.images[i];
+    EXPECT_EQ(game_pictures.shadow_off, 8);
+    EXPECT_EQ(game_pictures.image_count, 20);
+    EXPECT_FALSE(game_pictures.back->flags & SDL_SRCCOLORKEY);
+    EXPECT_TRUE(game_pictures.button->flags & SDL_SRCCOLORKEY);
+    EXPECT_EQ(game_pictures.button->format->colorkey, 0u);
+    EXPECT_FALSE(game_pictures.shadow->flags & SDL_SRCCOLORKEY);
+    EXPECT_EQ(pixel_value(game_pictures.shadow, 31, 31), 0u);
+    for (int i = 0; i < game_pictures.image_count; ++i) {
+        SDL_Surface *picture = game_pictures.images[i];
         ASSERT_NE(picture, nullptr);
         EXPECT_TRUE(picture->flags & SDL_SRCCOLORKEY);
         EXPECT_EQ(picture->format->colorkey, pixel_value(picture, 0, 0)) << i;
     }
-    EXPECT_EQ(game.font->height, game.font->surf->h);
-    EXPECT_EQ(game.font->widths[0], 8);
+    EXPECT_EQ(game_pictures.font->height, game_pictures.font->surf->h);
+    EXPECT_EQ(game_pictures.font->widths[0], 8);
 }
 
 class GameCardTest : public GameTest {
@@ -95,7 +95,7 @@ TEST_F(GameCardTest, FaceUpShowsThePictureOnTheFrameWithAHalfShadow) {
     // Bottom-right corner of the cell lies in the shadow only: half-darkened backdrop.
     const int x = cell_x(1) + 39, y = cell_y(2) + 39;
     const Rgb shaded = pixel_rgb(sdl_screen, x, y);
-    const Rgb back = pixel_rgb(game.back, x, y);
+    const Rgb back = pixel_rgb(game_pictures.back, x, y);
     EXPECT_NEAR(shaded.r, back.r / 2, 8);
     EXPECT_NEAR(shaded.g, back.g / 2, 8);
     EXPECT_NEAR(shaded.b, back.b / 2, 8);
@@ -123,7 +123,7 @@ TEST_F(GameCardTest, ARemovedCellShowsOnlyTheBackdrop) {
 }
 
 TEST_F(GameCardTest, CentresSmallPicturesWithTheOddPixelRightAndBelow) {
-    SDL_Surface *own = game.images[card(0, 0)];
+    SDL_Surface *own = game_pictures.images[card(0, 0)];
     struct Case {
         int w, h, dx, dy;
     };
@@ -133,7 +133,7 @@ TEST_F(GameCardTest, CentresSmallPicturesWithTheOddPixelRightAndBelow) {
         dst_surf = small;
         dst_rect = {0, 0, static_cast<Uint16>(c.w), static_cast<Uint16>(c.h)};
         ssur_fill(0xFF00FF);
-        game.images[card(0, 0)] = small;
+        game_pictures.images[card(0, 0)] = small;
         game_draw_card(&game, 0, 0, GAME_FACE_UP);
         const Uint32 magenta = pixel_value(small, 0, 0);
         const int x = cell_x(0), y = cell_y(0);
@@ -145,7 +145,7 @@ TEST_F(GameCardTest, CentresSmallPicturesWithTheOddPixelRightAndBelow) {
         }
         SDL_FreeSurface(small);
     }
-    game.images[card(0, 0)] = own;
+    game_pictures.images[card(0, 0)] = own;
 }
 
 TEST_F(GameCardTest, DrawCardsTurnsTheWholeBoardAndShowsIt) {
@@ -171,11 +171,11 @@ TEST_F(GameDrawTest, ScorePanelRestoresAndQueuesBothCorners) {
     EXPECT_EQ(sdl_rects[1].w, 120);
     EXPECT_EQ(sdl_rects[1].h, 25);
     // The corners cover the nearest cards' outer rows; left of the text is backdrop.
-    EXPECT_EQ(pixel_value(sdl_screen, 201, 24), pixel_value(game.back, 201, 24));
-    EXPECT_EQ(pixel_value(sdl_screen, 201, 223), pixel_value(game.back, 201, 223));
-    EXPECT_EQ(game.font->align, SFNT_RIGHT | SFNT_BOTTOM);
+    EXPECT_EQ(pixel_value(sdl_screen, 201, 24), pixel_value(game_pictures.back, 201, 24));
+    EXPECT_EQ(pixel_value(sdl_screen, 201, 223), pixel_value(game_pictures.back, 201, 223));
+    EXPECT_EQ(game_pictures.font->align, SFNT_RIGHT | SFNT_BOTTOM);
     // The time line is the last text written: "Time: 75:02" ends at x 319, y 228.
-    const SDL_Rect time = sfnt_last_rect(game.font);
+    const SDL_Rect time = sfnt_last_rect(game_pictures.font);
     EXPECT_EQ(time.x, 320 - 11 * 8 - 1);
     EXPECT_EQ(time.y + time.h, 228);
 }
@@ -221,7 +221,8 @@ TEST_F(GameDrawTest, ANewDealHasBothCornersDrawnAgain) {
         int text_pixels = 0; // "Pairs left" in the upper corner
         for (int y = 0; y < 25; ++y)
             for (int x = 200; x < 320; ++x)
-                text_pixels += pixel_value(sdl_screen, x, y) != pixel_value(game.back, x, y);
+                text_pixels +=
+                    pixel_value(sdl_screen, x, y) != pixel_value(game_pictures.back, x, y);
         EXPECT_GT(text_pixels, 0) << cols << " x " << rows;
     }
 }
@@ -259,7 +260,7 @@ TEST_F(GameDrawTest, ScorePanelLeavesNoTraceOfLongerTexts) {
     game_draw_score(&game);
     // Far left within the lower corner, where only the six-digit count reached.
     for (int y = 215; y < 240; ++y)
-        EXPECT_EQ(pixel_value(sdl_screen, 232, y), pixel_value(game.back, 232, y)) << y;
+        EXPECT_EQ(pixel_value(sdl_screen, 232, y), pixel_value(game_pictures.back, 232, y)) << y;
 }
 
 // The game's real pictures in a scratch data directory, one of them replaced.
@@ -300,8 +301,7 @@ TEST_F(GamePictureSizeTest, PictureOfTheWrongSizeEndsTheProgramNamingItsSize) {
     for (const Case &c : cases) {
         const std::string original = read_file(gfx_path(c.name));
         replace(c.name, c.w, c.h);
-        Game game{};
-        EXPECT_EXIT(game_load(&game), ::testing::ExitedWithCode(1),
+        EXPECT_EXIT(game_load(), ::testing::ExitedWithCode(1),
                     std::string("^ERR: game_load: picture ") + c.message + "\n")
             << c.name;
         std::FILE *file = std::fopen(gfx_path(c.name).c_str(), "wb");
@@ -316,9 +316,8 @@ TEST_F(GamePictureSizeTest, PicturesOfTheirLimitSizesAreTaken) {
     replace("4.bmp", 1, 1);
     replace("button.bmp", 64, 32);
     replace("back.bmp", 320, 240);
-    Game game{};
-    game_load(&game);
-    EXPECT_EQ(game.images[3]->w, 32);
-    EXPECT_EQ(game.images[4]->h, 1);
-    game_free(&game);
+    game_load();
+    EXPECT_EQ(game_pictures.images[3]->w, 32);
+    EXPECT_EQ(game_pictures.images[4]->h, 1);
+    game_free();
 }

@@ -22,12 +22,12 @@ class GameTest : public SdlTest {
         Settings = {};
         quit_requested = 0;
         sdl_rect_count = 0;
-        game_load(&game);
+        game_load();
     }
 
     void TearDown() override {
         std::free(game.cards);
-        game_free(&game);
+        game_free();
         SdlTest::TearDown();
     }
 
@@ -42,7 +42,7 @@ class GameTest : public SdlTest {
             for (int dx = 0; dx < GAME_CELL; ++dx) {
                 const int x = cell_x(col) + dx;
                 const int y = cell_y(row) + dy;
-                if (pixel_value(sdl_screen, x, y) != pixel_value(game.back, x, y))
+                if (pixel_value(sdl_screen, x, y) != pixel_value(game_pictures.back, x, y))
                     return false;
             }
         return true;
@@ -53,7 +53,7 @@ class GameTest : public SdlTest {
 
     // The face frame, and over it the card's picture, centred, where it is opaque.
     bool shows_face(int col, int row) {
-        return shows_frame(col, row, 0, game.images[card(col, row)]);
+        return shows_frame(col, row, 0, game_pictures.images[card(col, row)]);
     }
 
   private:
@@ -68,7 +68,7 @@ class GameTest : public SdlTest {
         int checked = 0;
         for (int dy = 0; dy < GAME_CARD; ++dy)
             for (int dx = 0; dx < GAME_CARD; ++dx) {
-                Uint32 expected = pixel_value(game.button, frame_x + dx, dy);
+                Uint32 expected = pixel_value(game_pictures.button, frame_x + dx, dy);
                 const int ix = dx - px, iy = dy - py;
                 if (picture && ix >= 0 && iy >= 0 && ix < picture->w && iy < picture->h &&
                     pixel_value(picture, ix, iy) != key)

@@ -2,8 +2,7 @@
 // on the test clock, with the dim effect and the reveal phase on and off. The
 // open files must stay as they were; resident memory is printed at the start
 // and the end, and the leak checker reads the process as it exits.
-#include "game/board.h"
-#include "game/turn.h"
+#include "game/play.h"
 
 #include "game/game_fixture.h"
 #include "support/events.h"

@@ -49,15 +49,16 @@ TEST(InputOf, KeysAndBothPadNumberingsNameTheirCommands) {
         InputPlatform platform;
         int command;
     };
-    const std::array<Case, 27> cases{{
+    const std::array<Case, 28> cases{{
         {"Up", key_up(SDLK_UP), console, INPUT_CMD_UP},
         {"Down", key_up(SDLK_DOWN), console, INPUT_CMD_DOWN},
         {"Left", key_up(SDLK_LEFT), console, INPUT_CMD_LEFT},
         {"Right", key_up(SDLK_RIGHT), console, INPUT_CMD_RIGHT},
         {"Return", key_up(SDLK_RETURN), console, INPUT_CMD_CONFIRM},
         {"Space", key_up(SDLK_SPACE), controller, INPUT_CMD_CONFIRM},
-        {"Escape, read by its symbol", key_up(SDLK_ESCAPE), console, INPUT_CMD_NONE},
-        {"r", key_up(SDLK_r), console, INPUT_CMD_NONE},
+        {"Escape", key_up(SDLK_ESCAPE), console, INPUT_CMD_BACK},
+        {"r", key_up(SDLK_r), console, INPUT_CMD_RESTART},
+        {"another letter", key_up(SDLK_a, 'a'), console, INPUT_CMD_NONE},
         {"console up", joy_button(0), console, INPUT_CMD_UP},
         {"console left", joy_button(2), console, INPUT_CMD_LEFT},
         {"console down", joy_button(4), console, INPUT_CMD_DOWN},

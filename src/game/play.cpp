@@ -1,0 +1,112 @@
+#include "game/play.h"
+
+#include "common/controls.h"
+#include "common/settings.h"
+#include "game/board.h"
+#include "game/draw.h"
+#include "game/turn.h"
+#include "video/fade.h"
+#include "video/input.h"
+#include "video/queue.h"
+#include "video/screen.h"
+#include "video/timer.h"
+
+#include <cstdint>
+
+namespace {
+
+void deal_again(Game *game) {
+    sdl_fade_out_if_dim(Settings.dim, quit_requested);
+    game_deal(game, game->cols, game->rows);
+    timer_reset();
+}
+
+struct CursorShown {
+    std::int32_t col, row;
+    bool shown;
+};
+
+CursorShown cursor_of(const Game *game) {
+    return {game->cursor_col, game->cursor_row, game->cursor_shown};
+}
+
+void draw_cell(Game *game, int col, int row) {
+    game_draw_card(game, col, row, game_face_up(game, col, row) ? GAME_FACE_UP : GAME_FACE_DOWN);
+}
+
+// Redraws the cells the cursor left or reached since `before`.
+void draw_cursor_change(Game *game, const CursorShown &before) {
+    const CursorShown now = cursor_of(game);
+    if (now.col == before.col && now.row == before.row && now.shown == before.shown)
+        return;
+    if (before.shown)
+        draw_cell(game, before.col, before.row);
+    if (now.shown)
+        draw_cell(game, now.col, now.row);
+}
+
+} // namespace
+
+int game_deal(Game *game, int cols, int rows) {
+    if (!game_deal_cards(game, cols, rows, sdl_screen->w, sdl_screen->h))
+        return 0;
+    game_draw_board(game);
+    if (Settings.reveal != REVEAL_OFF)
+        game_reveal(game);
+    return 1;
+}
+
+// Every card face up until the phase ends; only the timed setting reads the
+// frame timer, and the time shown is not play time.
+void game_reveal(Game *game) {
+    game_draw_cards(game, GAME_FACE_UP);
+    timer_reset();
+    GameReveal phase;
+    while (!phase.done) {
+        const std::uint32_t ms = Settings.reveal == REVEAL_TIMED ? timer_elapsed() : 0;
+        InputControl control;
+        const bool got = input_poll(&control);
+        game_reveal_pass(&phase, Settings.reveal, ms, got ? &control : nullptr);
+        if (phase.quit)
+            quit_requested = 1;
+        timer_delay(TIMER_FRAME_PAUSE_MS);
+    }
+    game_draw_cards(game, GAME_FACE_DOWN);
+}
+
+void game_run(Game *game) {
+    timer_reset();
+    while (!quit_requested) {
+        GameInput input;
+        InputControl control;
+        const CursorShown before = cursor_of(game);
+        if (input_poll(&control))
+            input = game_input(game, control);
+        if (input.turned)
+            game_draw_card(game, input.col, input.row, GAME_FACE_UP);
+        draw_cursor_change(game, before);
+        if (input.quit)
+            quit_requested = 1;
+        game_advance(game, timer_elapsed());
+        if (game_resolve(game)) {
+            game_draw_card(game, game->first_col, game->first_row, GAME_FACE_DOWN);
+            game_draw_card(game, game->second_col, game->second_row, GAME_FACE_DOWN);
+        }
+        game_draw_score(game);
+        sdl_refresh();
+        if (input.restart) {
+            deal_again(game);
+        } else if (game->state == TURN_WON && !quit_requested) {
+            // A quit in the frame that clears the board ends the run at the
+            // next frame's top; a message waiting for a key would hold it up.
+            game_draw_win_message();
+            if (sdl_wait_key())
+                quit_requested = 1;
+            deal_again(game);
+        }
+        timer_delay(TIMER_FRAME_PAUSE_MS);
+        if (input.leave)
+            break;
+    }
+    sdl_fade_out_if_dim(Settings.dim, quit_requested);
+}
