@@ -5,6 +5,8 @@
 // program asks which host it runs on.
 #pragma once
 
+#include "video/input.h"
+
 #include <SDL/SDL.h>
 
 #include <cstddef>
@@ -15,6 +17,35 @@
 // so it holds for what the surface holds now: a caller that keys a surface
 // does so after drawing into it, as the program does.
 void host_set_key(SDL_Surface *surface, bool on, Uint32 key);
+
+// A key's code in SDL 1.2's numbering, which the program's is: SDL's own on
+// a console or desktop; Emscripten's SDL numbers the keys without a
+// character as SDL 2 does, and those the program knows are put back.
+constexpr int host_key_code(int sym) {
+#ifdef __EMSCRIPTEN__
+    switch (sym) {
+    case SDLK_UP:
+        return INPUT_KEY_UP;
+    case SDLK_DOWN:
+        return INPUT_KEY_DOWN;
+    case SDLK_RIGHT:
+        return INPUT_KEY_RIGHT;
+    case SDLK_LEFT:
+        return INPUT_KEY_LEFT;
+    default:
+        return sym >= 0 && sym < INPUT_KEY_COUNT ? sym : 0; // SDLK_UNKNOWN for the rest
+    }
+#else
+    return sym;
+#endif
+}
+
+// Every code host_key_code gives is below it.
+#ifdef __EMSCRIPTEN__
+constexpr int HOST_KEY_LAST = INPUT_KEY_COUNT;
+#else
+constexpr int HOST_KEY_LAST = SDLK_LAST;
+#endif
 
 // Reads a BMP from an open file, from where it stands to its end, or from
 // bytes in memory; null when it is no picture SDL can read. The file is
