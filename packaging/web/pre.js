@@ -6,10 +6,25 @@
 (function () {
   // The emulation reads its canvases back (colour keys, loaded pictures): ask
   // for canvases kept where reading them back is cheap.
+  // The page takes keys, the mouse and touch, not game pads: a page that asks
+  // for pads, as the emulation's SDL does every frame, keeps the browser
+  // polling them for as long as it is open.
+  if (navigator.getGamepads) navigator.getGamepads = function () { return []; };
+
+  // The page's own canvas notes when it is drawn on, for the pauses below.
   var getContext = HTMLCanvasElement.prototype.getContext;
+  var drawn = true;
   HTMLCanvasElement.prototype.getContext = function (type, attributes) {
-    if (type === '2d') attributes = Object.assign({ willReadFrequently: true }, attributes || {});
-    return getContext.call(this, type, attributes);
+    if (type !== '2d') return getContext.call(this, type, attributes);
+    var context = getContext.call(this, type, Object.assign({ willReadFrequently: true }, attributes || {}));
+    if (this === Module['canvas'] && !context.kolumoNoted) {
+      context.kolumoNoted = true;
+      ['drawImage', 'putImageData', 'fillRect', 'clearRect'].forEach(function (name) {
+        var draw = context[name];
+        context[name] = function () { drawn = true; return draw.apply(context, arguments); };
+      });
+    }
+    return context;
   };
 
   var stage = function () { return document.getElementById('stage'); };
@@ -34,9 +49,37 @@
     var now = hiddenSince >= 0 ? hiddenSince : performance.now();
     return Math.floor(now - hiddenMs);
   };
-  Module['kolumoShown'] = function () {
+
+  // A pause of the program's loops. After a frame that drew nothing, with no
+  // input waiting, it lasts until input comes, or at most IDLE_PAUSE_MS: a
+  // browser wakes a page at several times the cost of a console's loop, and
+  // nothing shown changes meanwhile (the clock's text and the timed turns
+  // come at most that much later). While the page is hidden it lasts until
+  // the page is shown again.
+  var IDLE_PAUSE_MS = 40;
+  var inputWaiters = [];
+  ['keydown', 'keyup', 'mousedown', 'mouseup', 'mousemove', 'touchstart', 'touchend', 'touchmove'].forEach(function (type) {
+    document.addEventListener(type, function () {
+      var wake = inputWaiters;
+      inputWaiters = [];
+      wake.forEach(function (resolve) { resolve(); });
+    }, true);
+  });
+  function inputWaiting() {
+    return typeof SDL !== 'undefined' && SDL.events && SDL.events.length > 0;
+  }
+  Module['kolumoPause'] = function (ms) {
     return new Promise(function (resolve) {
-      if (!document.hidden) resolve(); else waiting.push(resolve);
+      var idle = !drawn && !inputWaiting() && ms < IDLE_PAUSE_MS;
+      drawn = false;
+      var done = false;
+      function end() {
+        if (done) return;
+        done = true;
+        if (document.hidden) waiting.push(resolve); else resolve();
+      }
+      setTimeout(end, idle ? IDLE_PAUSE_MS : ms);
+      if (idle) inputWaiters.push(end);
     });
   };
 

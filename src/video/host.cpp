@@ -8,8 +8,7 @@
 
 // The page's side of these, in packaging/web/pre.js.
 EM_JS(double, page_ticks, (), { return Module.kolumoTicks(); });
-EM_JS(int, page_hidden, (), { return document.hidden ? 1 : 0; });
-EM_ASYNC_JS(void, page_wait_shown, (), { await Module.kolumoShown(); });
+EM_ASYNC_JS(void, page_pause, (Uint32 ms), { await Module.kolumoPause(ms); });
 EM_JS(void, page_fullscreen, (int on), { Module.kolumoFullscreen(on); });
 
 namespace {
@@ -71,9 +70,7 @@ Uint32 host_ticks() {
 }
 
 void host_delay(Uint32 ms) {
-    emscripten_sleep(ms);
-    if (page_hidden())
-        page_wait_shown();
+    page_pause(ms);
 }
 
 #else

@@ -63,6 +63,8 @@ void host_video_mode(Uint32 flags);
 
 // The clock of the program's loops: SDL's ticks and delay; on the page a
 // clock that stands still while the page is hidden, whose pauses last until
-// it is shown again.
+// it is shown again. A browser's timers cost several times a console's, so
+// on the page a pause after frames that changed nothing on the screen, with
+// no input waiting, lasts until input comes or a few frames have passed.
 Uint32 host_ticks();
 void host_delay(Uint32 ms);

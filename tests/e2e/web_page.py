@@ -99,9 +99,10 @@ def start_chromium(profile, window=(800, 600)):
 
 class WebKolumo:
     """The page in a browser of its own, with a fresh profile: its storage
-    lasts as long as the browser, across reloads."""
+    lasts as long as the browser, across reloads. probe: a script to run
+    in the page before its own."""
 
-    def __init__(self, test, server=None):
+    def __init__(self, test, server=None, probe=None):
         self.test = test
         if server is None:
             server = PageServer()
@@ -111,6 +112,8 @@ class WebKolumo:
         test.addCleanup(shutil.rmtree, profile, True)
         self.driver = start_chromium(profile)
         test.addCleanup(self.driver.quit)
+        if probe:  # a script of the benchmark's, run before the page's own
+            self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": probe})
         self.console = []
         self.open()
 
