@@ -64,20 +64,13 @@ void home_keep(void (*save)()) {
     page_keep_storage();
 }
 
-void home_leave() {
+void home_leave(const char *, const char *) {
     page_keep_storage();
     page_end();
 }
 
 #else
-#include <unistd.h>
-
-namespace {
-
-constexpr const char *LAUNCHER_DIR = "/usr/gp2x";
-constexpr const char *LAUNCHER = "/usr/gp2x/gp2xmenu";
-
-} // namespace
+#include "app/shell.h"
 
 void home_open() {}
 
@@ -95,11 +88,8 @@ SmallFileResult home_save(const char *path, const std::uint8_t *bytes, std::size
 
 void home_keep(void (*)()) {}
 
-void home_leave() {
-    // Where there is no launcher, just end. A failed change of directory is
-    // ignored: the replacement is tried anyway.
-    [[maybe_unused]] const bool in_launcher_dir = chdir(LAUNCHER_DIR) == 0;
-    execl(LAUNCHER, LAUNCHER, static_cast<char *>(nullptr));
+void home_leave(const char *dir, const char *program) {
+    shell_hand_over(dir, program);
 }
 
 #endif

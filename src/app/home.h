@@ -29,6 +29,6 @@ SmallFileResult home_save(const char *path, const std::uint8_t *bytes, std::size
 // kept at once on the page, left for the shutdown elsewhere.
 void home_keep(void (*save)());
 
-// After the shutdown: hands the console back to its launcher (returns where
-// there is none), or shows the page's end.
-void home_leave();
+// After the shutdown: hands the console back to its launcher, program in
+// the folder dir (returns where there is none), or shows the page's end.
+void home_leave(const char *dir, const char *program);

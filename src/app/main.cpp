@@ -5,6 +5,13 @@
 
 #include <cstdio>
 
+namespace {
+
+constexpr const char *LAUNCHER_DIR = "/usr/gp2x";
+constexpr const char *LAUNCHER = "/usr/gp2x/gp2xmenu";
+
+} // namespace
+
 int main() {
     static Game game; // the one game record, held for the whole run
     // Progress lines reach a log file as they are printed, not only at exit.
@@ -12,6 +19,7 @@ int main() {
     shell_start(&game);
     shell_menu_loop(&game);
     shell_stop(&game);
-    home_leave();
+    // Hand the console back to its launcher; where there is none, just end.
+    home_leave(LAUNCHER_DIR, LAUNCHER);
     return 0;
 }

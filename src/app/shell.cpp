@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <unistd.h>
 
 namespace {
 
@@ -143,4 +144,9 @@ void shell_stop(Game *game) {
     sdl_set_push_interval(0); // shows what was held back, while there is a screen
     SDL_Quit();
     lib_unset_own(); // the launcher started next is no SDL 1.2 program of ours
+}
+
+void shell_hand_over(const char *dir, const char *program) {
+    [[maybe_unused]] const bool in_dir = chdir(dir) == 0; // the start is tried anyway
+    execl(program, program, static_cast<char *>(nullptr));
 }

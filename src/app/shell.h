@@ -1,5 +1,5 @@
 // The run of the program: start-up, the menu loop with games started from it,
-// and the orderly shutdown. main adds the hand-over to the console's launcher.
+// the orderly shutdown, and the hand-over to the console's launcher.
 #pragma once
 
 #include "common/board_sizes.h"
@@ -20,3 +20,8 @@ void shell_menu_loop(Game *game);
 
 // Frees the menus and the game's pictures, saves the settings, stops SDL.
 void shell_stop(Game *game);
+
+// Replaces the process with program, started by its path and no arguments
+// in the folder dir (a failed change of folder is ignored). Returns only
+// when program cannot be started.
+void shell_hand_over(const char *dir, const char *program);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
+
 #include <algorithm>
 #include <array>
 #include <csignal>
@@ -73,8 +76,8 @@ std::uint64_t picture_bytes() {
 // Starts the program, waits until it has read every picture (SDL has started
 // then, and turns an interrupt into a quit event), interrupts it and waits for
 // its end.
-RunResult run_kolumo_interrupted(const std::string &dir) {
-    const std::string command = kolumo_command(dir, "exec");
+RunResult run_kolumo_interrupted(const std::string &dir, const std::string &video = DUMMY_VIDEO) {
+    const std::string command = kolumo_command(dir, "exec", video);
     const pid_t pid = fork();
     if (pid == 0) {
         execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
@@ -189,4 +192,44 @@ TEST(Binary, WithoutADisplayEndsWithStatusOneInsteadOfDrawingIntoTheTerminal) {
     EXPECT_LE(std::count(from_own.begin(), from_own.end(), '\n'), 1) << run.err;
     struct stat st {};
     EXPECT_NE(stat((dir + "/.kolumo.cfg").c_str(), &st), 0) << "no regular shutdown";
+}
+
+// At the end of a regular run the program hands the console to its launcher:
+// /usr/gp2x/gp2xmenu, started in /usr/gp2x by its path and nothing else,
+// with the environment the program was started in, less the settings the
+// program gave the SDL library (a stand-in preloaded for the launcher says
+// what it was given).
+TEST(Binary, HandsTheConsoleToItsLauncherWithTheEnvironmentItWasStartedIn) {
+    if (*KOLUMO_EMULATOR)
+        GTEST_SKIP() << "the stand-in is preloaded by the host's loader, not the emulated one";
+    const std::string dir = make_temp_dir();
+    copy_pictures(dir, "");
+    const std::string report = dir + "/launcher.txt";
+    const RunResult run = run_kolumo_interrupted(
+        dir, std::string(DUMMY_VIDEO) +
+                 " LD_PRELOAD='" KOLUMO_LAUNCHER_STAND_IN "' KOLUMO_LAUNCHER_REPORT='" + report +
+                 "' KOLUMO_PLAYERS_OWN=kept "
+                 "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\"");
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(read_file(report));
+    std::string folder, program, arguments;
+    std::getline(lines, folder);
+    std::getline(lines, program);
+    std::getline(lines, arguments);
+    EXPECT_EQ(folder, "/usr/gp2x");
+    EXPECT_EQ(program, "/usr/gp2x/gp2xmenu");
+    EXPECT_EQ(arguments, "/usr/gp2x/gp2xmenu ");
+    std::map<std::string, std::string> environment;
+    for (std::string line; std::getline(lines, line);)
+        if (const std::size_t equals = line.find('='); equals != std::string::npos)
+            environment[line.substr(0, equals)] = line.substr(equals + 1);
+    EXPECT_EQ(environment["HOME"], dir);
+    EXPECT_EQ(environment["KOLUMO_PLAYERS_OWN"], "kept");
+    for (const char *name :
+         {"SDL12COMPAT_USE_GAME_CONTROLLERS", "SDL12COMPAT_SCALE_METHOD",
+          "SDL12COMPAT_WINDOW_SCALING", "SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION"}) {
+        const char *own = std::getenv(name); // what the program was started with
+        EXPECT_EQ(environment.count(name) ? environment[name] : "(unset)", own ? own : "(unset)")
+            << name;
+    }
 }

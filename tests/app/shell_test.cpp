@@ -21,7 +21,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -232,6 +238,121 @@ TEST_F(ShellRun, AGameIsStartedLeftByEscapeAndTheMenuEndedFromTheKeyboard) {
     EXPECT_EQ(game.cols, 4);
     EXPECT_EQ(quit_requested, 0);
     stop();
+}
+
+namespace {
+
+// The settings that the program may give the SDL library for its own run.
+constexpr std::array<const char *, 5> LIBRARY_SETTINGS{LIB_CONTROLLERS, LIB_SCALE_METHOD,
+                                                       LIB_WINDOW_SCALING, LIB_RENDER_DRIVER,
+                                                       LIB_FRAMEBUFFER_ACCELERATION};
+
+std::map<std::string, std::string> library_settings_now() {
+    std::map<std::string, std::string> now;
+    for (const char *name : LIBRARY_SETTINGS)
+        if (const char *value = std::getenv(name))
+            now[name] = value;
+    return now;
+}
+
+// What a launcher saw: its folder, its name, its argument count, its environment.
+struct LauncherReport {
+    std::string folder, name, arguments;
+    std::map<std::string, std::string> environment;
+};
+
+LauncherReport read_report(const std::string &path) {
+    std::ifstream in(path);
+    LauncherReport report;
+    std::getline(in, report.folder);
+    std::getline(in, report.name);
+    std::getline(in, report.arguments);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos)
+            report.environment[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return report;
+}
+
+} // namespace
+
+// At the end the launcher replaces the program: started by its path with no
+// arguments, in its own folder, in the environment the program was started
+// in, without what the program set for the SDL library alone.
+TEST_F(ShellRun, HandsOverToTheLauncherInItsFolderWithThePlayersEnvironment) {
+    const std::string folder = make_temp_dir(), launcher = folder + "/launcher";
+    const std::string report = home + "/report", during = home + "/during";
+    std::ofstream(launcher) << "#!/bin/sh\n{ pwd; echo \"$0\"; echo $#; env; } > '" << report
+                            << "'\n";
+    ASSERT_EQ(chmod(launcher.c_str(), 0755), 0);
+    setenv(LIB_SCALE_METHOD, "linear", 1); // the player's own choice
+    setenv("KOLUMO_PLAYERS_OWN", "kept", 1);
+    const std::map<std::string, std::string> before = library_settings_now();
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        start();
+        play({key_up(SDLK_ESCAPE)});
+        std::ofstream(during) << library_settings_now().size();
+        stop();
+        shell_hand_over(folder.c_str(), launcher.c_str());
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    LauncherReport seen = read_report(report);
+    EXPECT_EQ(seen.folder, folder);
+    EXPECT_EQ(seen.name, launcher);
+    EXPECT_EQ(seen.arguments, "0");
+    EXPECT_EQ(seen.environment["KOLUMO_PLAYERS_OWN"], "kept");
+    EXPECT_EQ(seen.environment["HOME"], home);
+    std::map<std::string, std::string> library;
+    for (const char *name : LIBRARY_SETTINGS)
+        if (seen.environment.count(name))
+            library[name] = seen.environment[name];
+    EXPECT_EQ(library, before);
+    // The compatibility library was given settings of the program's own meanwhile.
+    const SDL_version *linked = SDL_Linked_Version();
+    if (lib_is_compat(linked->major, linked->minor, linked->patch)) {
+        std::size_t set_during = 0;
+        std::ifstream(during) >> set_during;
+        EXPECT_GT(set_during, before.size());
+    }
+    unsetenv(LIB_SCALE_METHOD);
+    unsetenv("KOLUMO_PLAYERS_OWN");
+}
+
+// Where there is no launcher the program just ends: the hand-over returns,
+// also when the launcher's folder is missing.
+TEST(ShellHandOver, ReturnsWhenTheLauncherCannotBeStarted) {
+    char before[4096];
+    ASSERT_NE(getcwd(before, sizeof before), nullptr);
+    shell_hand_over("/nonexistent-kolumo-folder", "/nonexistent-kolumo-folder/launcher");
+    char after[4096];
+    ASSERT_NE(getcwd(after, sizeof after), nullptr);
+    EXPECT_STREQ(after, before);
+}
+
+// A folder that cannot be entered does not keep the launcher from starting.
+TEST(ShellHandOver, StartsTheLauncherEvenWhenItsFolderCannotBeEntered) {
+    const std::string folder = make_temp_dir(), launcher = folder + "/launcher";
+    const std::string report = folder + "/report";
+    std::ofstream(launcher) << "#!/bin/sh\necho started > '" << report << "'\n";
+    ASSERT_EQ(chmod(launcher.c_str(), 0755), 0);
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        shell_hand_over("/nonexistent-kolumo-folder", launcher.c_str());
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(read_file(report), "started\n");
 }
 
 TEST(ShellBoardSize, TableGivesColumnsAndRowsAndGuardsBadValues) {

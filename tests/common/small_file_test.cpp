@@ -104,4 +104,22 @@ TEST(SmallFile, SavesAndLoadsBytesWholeAndSaysWhatItFound) {
     EXPECT_STREQ(why, "cannot be written: Permission denied");
 }
 
+// A file with a second name is rewritten in place; what it held beyond the
+// new bytes goes, under both names, so that no stale tail is read back.
+TEST(SmallFile, ALongerFileRewrittenInPlaceKeepsNoTailOfItsOldBytes) {
+    const std::string dir = make_temp_dir();
+    const std::string path = dir + "/notes", other = dir + "/other";
+    std::ofstream(path, std::ios::binary) << std::string(40, 'x');
+    ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    const std::uint8_t text[] = {'n', 'e', 'w'};
+    EXPECT_EQ(small_file_save(path.c_str(), text, sizeof text).outcome, SMALL_FILE_DONE);
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "rewritten in place";
+    EXPECT_EQ(read_file(path), "new");
+    EXPECT_EQ(read_file(other), "new");
+}
+
 } // namespace

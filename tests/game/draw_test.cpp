@@ -112,6 +112,36 @@ TEST_F(GameCardTest, AnyOtherFaceShowsTheBack) {
     }
 }
 
+// The card cursor: a bracket 4 pixels thick below and right of the card, one
+// pixel off it, so that it never touches the card and stays in its cell.
+TEST_F(GameCardTest, TheCursorIsABracketOnePixelOffTheCardBelowAndRight) {
+    const Uint32 yellow = SDL_MapRGB(sdl_screen->format, 0xFF, 0xE8, 0x00);
+    game_draw_card(&game, 1, 2, GAME_FACE_DOWN);
+    std::vector<Uint32> plain;
+    for (int d = 0; d < GAME_CELL; ++d)
+        for (int e = 0; e < GAME_CELL; ++e)
+            plain.push_back(pixel_value(sdl_screen, cell_x(1) + d, cell_y(2) + e));
+    game.cursor_shown = true;
+    game.cursor_col = 1;
+    game.cursor_row = 2;
+    game_draw_card(&game, 1, 2, GAME_FACE_DOWN);
+    EXPECT_TRUE(shows_back(1, 2));
+    auto in_bracket = [](int dx, int dy) {
+        const bool below = dy >= 33 && dy <= 36 && dx <= 36;
+        const bool right = dx >= 33 && dx <= 36 && dy <= 36;
+        return below || right;
+    };
+    int wrong = 0;
+    for (int dx = 0; dx < GAME_CELL; ++dx)
+        for (int dy = 0; dy < GAME_CELL; ++dy) {
+            const Uint32 shown = pixel_value(sdl_screen, cell_x(1) + dx, cell_y(2) + dy);
+            const Uint32 expected =
+                in_bracket(dx, dy) ? yellow : plain[static_cast<std::size_t>(dx * GAME_CELL + dy)];
+            wrong += shown != expected;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(GameCardTest, ARemovedCellShowsOnlyTheBackdrop) {
     card(3, 1) = CARD_REMOVED;
     for (int face : {GAME_FACE_DOWN, GAME_FACE_UP}) {

@@ -1,6 +1,7 @@
 #include "game/turn.h"
 
 #include "board_record.h"
+#include "common/board_sizes.h"
 #include "common/controls.h"
 #include "game/board.h"
 #include "game_fixture.h"
@@ -320,6 +321,30 @@ TEST(GameCursorCommand, ShowsFirstThenMovesWithinTheBoardAndConfirmsAsAClick) {
         if (c.turned) {
             EXPECT_EQ(std::make_pair(col, row), std::make_pair(c.col, c.row)) << c.what;
         }
+    }
+}
+
+// On every board the game deals, most of them wider than high, the cursor
+// reaches the last column and the last row and stops there.
+TEST(GameCursorCommand, ReachesTheLastColumnAndRowOfEveryBoardAndStopsThere) {
+    for (const BoardSize &size : board_sizes) {
+        Board board(size.cols, size.rows);
+        Game &game = board.game;
+        game.cursor_shown = true;
+        int col = -1, row = -1;
+        for (int i = 0; i < size.cols; ++i)
+            game_cursor_command(&game, INPUT_CMD_RIGHT, &col, &row);
+        for (int i = 0; i < size.rows; ++i)
+            game_cursor_command(&game, INPUT_CMD_DOWN, &col, &row);
+        EXPECT_EQ(std::make_pair(game.cursor_col, game.cursor_row),
+                  std::make_pair(size.cols - 1, size.rows - 1))
+            << size.label;
+        for (int i = 0; i < size.cols; ++i)
+            game_cursor_command(&game, INPUT_CMD_LEFT, &col, &row);
+        for (int i = 0; i < size.rows; ++i)
+            game_cursor_command(&game, INPUT_CMD_UP, &col, &row);
+        EXPECT_EQ(std::make_pair(game.cursor_col, game.cursor_row), std::make_pair(0, 0))
+            << size.label;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -59,26 +60,47 @@ void count_destroy(void *) {
 
 } // namespace
 
-TEST(DynListInit, EmptyListLinksSentinelsAndWarnsWithoutCallback) {
+// Whatever the record held before, a list made by dl_init walks empty both
+// ways, takes items at either end and walks them in order both ways.
+TEST(DynListInit, ANewListIsEmptyBothWaysAndTakesItemsAtEitherEnd) {
     DynList list;
+    std::memset(&list, 0xA5, sizeof list); // a record that held something else
+    dl_init(&list, DL_NOCALLBACK, nullptr);
+    EXPECT_EQ(items_forward(list), std::vector<void *>{});
+    EXPECT_EQ(items_backward(list), std::vector<void *>{});
     CaptureStderr();
-    dl_init(&list, DL_AUTODELETE, nullptr);
-    EXPECT_EQ(GetCapturedStderr(),
-              "dynamic list is asked to use callback but no function is specified...\n");
-    EXPECT_EQ(list.count, 0u);
-    EXPECT_EQ(list.head.next, &list.tail);
-    EXPECT_EQ(list.tail.prev, &list.head);
-    EXPECT_EQ(list.head.prev, nullptr);
-    EXPECT_EQ(list.tail.next, nullptr);
-    EXPECT_EQ(list.cursor, &list.head);
+    EXPECT_EQ(dl_get(&list, 0), nullptr);
+    EXPECT_EQ(GetCapturedStderr(), "ERR: dl_get: index 0 out of range...\n");
+    EXPECT_EQ(dl_add(&list, A), 0);
+    EXPECT_EQ(dl_insert(&list, 0, B), 0);
+    EXPECT_EQ(dl_add(&list, X), 0);
+    EXPECT_EQ(items_forward(list), (std::vector<void *>{B, A, X}));
+    EXPECT_EQ(items_backward(list), (std::vector<void *>{B, A, X}));
+    EXPECT_EQ(list.count, 3u);
+    EXPECT_EQ(dl_next(&list)->item, B); // the cursor starts before the first entry
+    dl_clear(&list);
+}
 
-    CaptureStderr();
-    dl_init(&list, 0, nullptr); // warned even without DL_AUTODELETE
-    EXPECT_NE(GetCapturedStderr(), "");
-    CaptureStderr();
-    dl_init(&list, DL_AUTODELETE | DL_NOCALLBACK, nullptr);
-    dl_init(&list, DL_AUTODELETE, count_destroy);
-    EXPECT_EQ(GetCapturedStderr(), "");
+// Deleting an entry would call the destroy function: a list told to use one
+// but given none says so when it is made.
+TEST(DynListInit, WarnsWhenItWouldCallADestroyFunctionItWasNotGiven) {
+    struct Case {
+        std::uint32_t flags;
+        bool with_destroy;
+        bool warned;
+    };
+    for (const Case &c : {Case{DL_AUTODELETE, false, true}, Case{0, false, true},
+                          Case{DL_AUTODELETE | DL_NOCALLBACK, false, false},
+                          Case{DL_NOCALLBACK, false, false}, Case{DL_AUTODELETE, true, false}}) {
+        DynList list;
+        CaptureStderr();
+        dl_init(&list, c.flags, c.with_destroy ? count_destroy : nullptr);
+        EXPECT_EQ(GetCapturedStderr(),
+                  c.warned
+                      ? "dynamic list is asked to use callback but no function is specified...\n"
+                      : "")
+            << "flags " << c.flags;
+    }
 }
 
 TEST(DynListInsert, PlacesItemAtIndex) {

@@ -110,6 +110,25 @@ TEST_F(MenuDisplayTest, CurrentEntryInHighlightFontOthersInNormal) {
     EXPECT_EQ(pixel_rgb(sdl_screen, aa->rect.x - 1, aa->y), BLUE);
 }
 
+// The fonts draw centred on an entry's place: each label's blocks lie in its
+// rectangle and beside it is the background. The glyphs' top row, blank in
+// the game's fonts, lies above the rectangle, so the blocks leave its last
+// row free.
+TEST_F(MenuDisplayTest, LabelsAreDrawnCentredOnTheirPlacesInTheirRectangles) {
+    frame(1);
+    for (const MenuEntry *entry : {aa, bb, cc}) {
+        const MenuRect &r = entry->rect;
+        ASSERT_GT(r.w, 0) << entry->name;
+        int wrong = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x - 2; x < r.x + r.w + 2; ++x) {
+                const bool ink = x >= r.x && x < r.x + r.w && y < r.y + r.h - 1;
+                wrong += (pixel_rgb(sdl_screen, x, y) != BLUE) != ink;
+            }
+        EXPECT_EQ(wrong, 0) << entry->name;
+    }
+}
+
 TEST_F(MenuDisplayTest, DrawQueuesEveryLabelButSeparators) {
     MM_Drw(menu);
     ASSERT_EQ(sdl_rect_count, 3);

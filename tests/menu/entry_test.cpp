@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -86,47 +87,54 @@ TEST(MenuEntryStep, StepsBoundValueOfSwitchAndRangeOnly) {
         ME_Del(e);
 }
 
-TEST(MenuEntryCreate, ConstructorsSetKindAndBoundFields) {
-    std::int32_t value = 3;
+// What each constructor's entry shows and does: a switch steps through its
+// two options, a range by its step within its bounds, a text entry types on
+// after the text it was given; labels are never selectable; no constructor
+// changes the value it is bound to.
+TEST(MenuEntryCreate, EachConstructorMakesAnEntryThatActsAsItsKind) {
+    std::int32_t dim = 1, speed = 3, fire = 'a';
     char text[8] = "ab";
-    MenuEntry *sub = ME_CrtSub("Graphics", reinterpret_cast<Menu *>(&value));
-    MenuEntry *swt = ME_CrtSwt("Dim Effect:", &value, "Off", "On");
-    MenuEntry *rng = ME_CrtRng("Speed", &value, 1, 8, 2);
+    Menu *target = M_Crt();
+    MenuEntry *sub = ME_CrtSub("Graphics", target);
+    MenuEntry *swt = ME_CrtSwt("Dim Effect:", &dim, "Off", "On");
+    MenuEntry *rng = ME_CrtRng("Speed", &speed, 1, 8, 2);
     MenuEntry *act = ME_CrtAct("Quit", 1);
-    MenuEntry *key = ME_CrtKey("Fire", &value);
-    MenuEntry *edt = ME_CrtEdt("Name", text, 7);
+    MenuEntry *key = ME_CrtKey("Fire", &fire);
+    MenuEntry *edt = ME_CrtEdt("Name", text, 4);
     MenuEntry *lbl = ME_CrtLbl("Audio");
+    EXPECT_EQ(dim, 1);
+    EXPECT_EQ(speed, 3);
+    EXPECT_EQ(fire, 'a');
+    EXPECT_STREQ(text, "ab");
 
-    EXPECT_EQ(sub->kind, ME_SUBMENU);
-    EXPECT_EQ(sub->submenu, reinterpret_cast<Menu *>(&value));
-    EXPECT_EQ(swt->kind, ME_SWITCH);
-    EXPECT_EQ(options_of(swt), (std::vector<std::string>{"Off", "On"}));
-    EXPECT_EQ(swt->min, 0);
-    EXPECT_EQ(swt->max, 1);
-    EXPECT_EQ(swt->step, 1);
-    EXPECT_EQ(rng->kind, ME_RANGE);
-    EXPECT_EQ(rng->min, 1);
-    EXPECT_EQ(rng->max, 8);
-    EXPECT_EQ(rng->step, 2);
-    EXPECT_EQ(act->kind, ME_ACTION);
-    EXPECT_EQ(act->action, 1);
-    EXPECT_EQ(key->kind, ME_KEY);
-    EXPECT_EQ(key->value, &value);
-    EXPECT_EQ(edt->kind, ME_EDIT);
-    EXPECT_EQ(edt->min, 2);
-    EXPECT_EQ(edt->max, 7);
-    EXPECT_EQ(value, 3); // constructors leave the bound integer alone
-
-    for (MenuEntry *e : {sub, swt, rng, act, key, edt, lbl}) {
-        EXPECT_EQ(ME_Selectable(e), e != lbl) << e->name;
-        EXPECT_EQ(e->level, 255.0f);
-        EXPECT_EQ(e->callback, nullptr);
-        EXPECT_EQ(e->x, 0);
-        EXPECT_EQ(e->y, 0);
-        EXPECT_EQ(e->rect.w, 0);
-        EXPECT_EQ(e->options.flags, DL_AUTODELETE | DL_NOCALLBACK);
-        ME_Del(e);
+    Formatted fmt;
+    const std::vector<std::pair<MenuEntry *, std::string>> labels{
+        {sub, "Graphics"},  {swt, "Dim Effect: On"}, {rng, "Speed 3"}, {act, "Quit"},
+        {key, "Fire: 'a'"}, {edt, "Name: ab"},       {lbl, "Audio"}};
+    for (const auto &[entry, label] : labels) {
+        EXPECT_EQ(fmt.label(entry), label);
+        EXPECT_EQ(ME_Selectable(entry), entry != lbl) << label;
     }
+
+    ME_Stp(swt, true);
+    EXPECT_EQ(fmt.label(swt), "Dim Effect: Off"); // past the second option: the first
+    ME_Stp(swt, true);
+    EXPECT_EQ(fmt.label(swt), "Dim Effect: On");
+    ME_Stp(rng, true);
+    EXPECT_EQ(speed, 5);
+    ME_Stp(rng, true);
+    ME_Stp(rng, true);
+    EXPECT_EQ(speed, 1); // 9 is above 8: round to the bottom
+    ME_Stp(rng, false);
+    EXPECT_EQ(speed, 7); // the highest value 1 reaches in steps of 2
+    ME_Edt(edt, 'c', 'c');
+    ME_Edt(edt, 'd', 'd');
+    ME_Edt(edt, 'e', 'e'); // beyond the capacity of 4
+    EXPECT_STREQ(text, "abcd");
+    EXPECT_EQ(fmt.label(edt), "Name: abcd");
+    for (MenuEntry *e : {sub, swt, rng, act, key, edt, lbl})
+        ME_Del(e);
+    M_Del(target);
 }
 
 TEST(MenuEntryCreate, SwitchOfManyCopiesStringsInOrder) {

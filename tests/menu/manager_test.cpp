@@ -85,17 +85,23 @@ class MenuManagerTest : public SdlTest {
 
 } // namespace
 
-TEST_F(MenuManagerTest, SetUpCentresFontsAndColumn) {
-    EXPECT_EQ(menu_manager.font->align, 0x24);
-    EXPECT_EQ(menu_manager.hfont->align, 0x24);
-    EXPECT_EQ(menu_manager.x, 160);
-    EXPECT_EQ(menu_manager.y, 150);
-    EXPECT_EQ(menu_manager.speed, 0.28f);
-    EXPECT_EQ(menu_manager.cur_menu, main_menu); // the first registered
-    EXPECT_EQ(menu_manager.menus.count, 2u);
-    EXPECT_EQ(main_menu->cur, start);
+// Set up at (160, 140): every label is centred on x 160, the lines of each
+// menu on y 150, and the first registered menu is the one that takes input,
+// each menu with its first selectable entry current.
+TEST_F(MenuManagerTest, LabelsStandCentredOnTheColumnTenPixelsBelowItsGivenCentre) {
+    for (const Menu *menu : {main_menu, graphics}) {
+        const MenuEntry *first = *M_Entries(menu).begin();
+        const MenuEntry *last = nullptr;
+        for (const MenuEntry *entry : M_Entries(menu)) {
+            EXPECT_EQ(2 * entry->rect.x + entry->rect.w, 2 * 160) << entry->name;
+            last = entry;
+        }
+        EXPECT_EQ(first->y + last->y, 2 * 150) << first->name;
+    }
     EXPECT_EQ(graphics->cur, fullscreen);
-    EXPECT_EQ(start->level, 0.0f);
+    send(key_up(SDLK_DOWN));
+    EXPECT_EQ(main_menu->cur, cards);
+    EXPECT_EQ(graphics->cur, fullscreen);
 }
 
 class MenuLogoTest : public SdlTest {

@@ -3,6 +3,7 @@
 #include "support/sdl_support.h"
 #include "video/screen.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -136,42 +137,32 @@ TEST_F(BlitTest, SdlsBlendAtZeroOpacityLeavesTheDestination) {
     SDL_FreeSurface(source);
 }
 
-TEST_F(BlitTest, SetBlitFillsTheFourVariables) {
-    SDL_Surface *picture = ssur_create(8, 8, 0);
-    struct Case {
-        int sx, sy, w, h, dx, dy;
-    };
-    for (const Case c :
-         {Case{0, 0, 8, 8, 0, 0}, Case{2, 3, 4, 5, 100, 200}, Case{0, 0, 320, 240, -7, -9}}) {
-        ssur_set_blit(picture, c.sx, c.sy, c.w, c.h, sdl_screen, c.dx, c.dy);
-        EXPECT_EQ(src_surf, picture);
-        EXPECT_EQ(dst_surf, sdl_screen);
-        EXPECT_EQ(src_rect.x, c.sx);
-        EXPECT_EQ(src_rect.y, c.sy);
-        EXPECT_EQ(src_rect.w, c.w);
-        EXPECT_EQ(src_rect.h, c.h);
-        EXPECT_EQ(dst_rect.x, c.dx);
-        EXPECT_EQ(dst_rect.y, c.dy);
-        EXPECT_EQ(dst_rect.w, c.w);
-        EXPECT_EQ(dst_rect.h, c.h);
-    }
-    SDL_FreeSurface(picture);
-}
-
+// The chosen area of the picture, and nothing else of it, lands at the
+// chosen place; what falls off the screen is cut, the rest keeps its place.
 TEST_F(BlitTest, SetBlitCopiesTheChosenAreaToTheChosenPlace) {
     SDL_Surface *picture = ssur_create(8, 8, 0);
     fill(picture, 0, 0, 8, 8, 0x0000FF);
     fill(picture, 4, 2, 2, 3, 0xFF0000);
-    fill(sdl_screen, 0, 0, 320, 240, 0x00FF00);
-
-    ssur_set_blit(picture, 4, 2, 2, 3, sdl_screen, 50, 60);
-    ssur_blit();
-
-    EXPECT_EQ(pixel_rgb(sdl_screen, 50, 60), RED);
-    EXPECT_EQ(pixel_rgb(sdl_screen, 51, 62), RED);
-    EXPECT_EQ(pixel_rgb(sdl_screen, 52, 60), GREEN);
-    EXPECT_EQ(pixel_rgb(sdl_screen, 50, 63), GREEN);
-    EXPECT_EQ(pixel_rgb(sdl_screen, 49, 59), GREEN);
+    struct Case {
+        int sx, sy, w, h, dx, dy;
+    };
+    for (const Case c : {Case{4, 2, 2, 3, 50, 60}, Case{3, 1, 4, 4, 100, 200},
+                         Case{4, 2, 2, 3, -1, -2}, Case{0, 0, 8, 8, 315, 236}}) {
+        fill(sdl_screen, 0, 0, 320, 240, 0x00FF00);
+        ssur_set_blit(picture, c.sx, c.sy, c.w, c.h, sdl_screen, c.dx, c.dy);
+        ssur_blit();
+        int wrong = 0;
+        for (int y = std::max(c.dy - 2, 0); y < std::min(c.dy + c.h + 2, 240); ++y)
+            for (int x = std::max(c.dx - 2, 0); x < std::min(c.dx + c.w + 2, 320); ++x) {
+                const bool inside = x >= c.dx && x < c.dx + c.w && y >= c.dy && y < c.dy + c.h;
+                const Rgb expected =
+                    inside ? pixel_rgb(picture, c.sx + x - c.dx, c.sy + y - c.dy) : GREEN;
+                wrong += pixel_rgb(sdl_screen, x, y) != expected;
+            }
+        EXPECT_EQ(wrong, 0) << c.sx << "," << c.sy << " " << c.w << "x" << c.h << " to " << c.dx
+                            << "," << c.dy;
+    }
+    EXPECT_EQ(pixel_rgb(sdl_screen, 319, 239), RED); // the last case's red at (319, 238..239)
     SDL_FreeSurface(picture);
 }
 

@@ -14,14 +14,16 @@
 namespace {
 
 TEST(SsurBmpSound, TakesTheFormatsSdlConvertsSoundly) {
-    const std::array<BmpBytes, 12> sound{
+    const std::array<BmpBytes, 14> sound{
         {{},
          {.width = 9, .height = 3, .bits = 1, .palette_bytes = 8},
          {.width = 3, .bits = 4, .palette_bytes = 64},
          {.width = 5, .height = 2, .bits = 8, .palette_bytes = 1024},
          {.width = 3, .bits = 16},
          {.width = 2, .height = -2, .bits = 32},
-         {.width = 16383, .bits = 8},
+         {.width = 16383, .bits = 8}, // the largest side, in width and in height
+         {.height = 16383, .bits = 8},
+         {.height = -16383, .bits = 8},
          {.bits = 8, .colours = 256, .palette_bytes = 1024},
          {.width = 4, .height = 4, .bits = 16, .compression = 3, .palette_bytes = 12},
          {.bits = 8, .colours = 4, .palette_bytes = 16},

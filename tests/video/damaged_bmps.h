@@ -13,7 +13,7 @@ struct DamagedBmp {
     BmpBytes bmp;
 };
 
-inline const std::array<DamagedBmp, 17> DAMAGED_BMPS{{
+inline const std::array<DamagedBmp, 19> DAMAGED_BMPS{{
     {"bit count 2049", {.bits = 2049, .cut = 66}},
     {"bit count 4097", {.bits = 4097, .cut = 66}},
     {"bit count 24577", {.bits = 24577, .cut = 66}},
@@ -25,6 +25,8 @@ inline const std::array<DamagedBmp, 17> DAMAGED_BMPS{{
     {"width -1", {.width = -1}},
     {"height of the lowest int", {.height = INT32_MIN}},
     {"wider than SDL's rows hold", {.width = 16384, .bits = 8}},
+    {"taller than the widest picture", {.height = 16384, .bits = 8}},
+    {"taller than the widest picture, stored top-down", {.height = -16384, .bits = 8}},
     {"more colours than a palette holds", {.bits = 8, .colours = 257, .palette_bytes = 1028}},
     {"compressed", {.bits = 8, .compression = 1, .palette_bytes = 1024}},
     {"pixel rows cut short", {.width = 4, .height = 4, .cut = 54 + 47}},
