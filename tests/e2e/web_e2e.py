@@ -10,7 +10,21 @@ held against the native program's, played the same way on its own Xvfb
 import time
 import unittest
 
-from harness import BOARDS, CELL, CURSOR_RGB, E2E, GRAPHICS_MENU, MAIN_MENU, PANEL_CORNERS, KeyboardPlayer, Player, near, screen, wait_for
+from harness import (
+    BOARDS,
+    CELL,
+    CURSOR_RGB,
+    E2E,
+    GRAPHICS_MENU,
+    MAIN_MENU,
+    OVER_SDL2,
+    PANEL_CORNERS,
+    KeyboardPlayer,
+    Player,
+    near,
+    screen,
+    wait_for,
+)
 from web_page import WebKolumo, differing_pixels
 
 SIZE_LABELS = {0: "4x4", 1: "5x4", 2: "6x4", 3: "6x5", 4: "8x5"}
@@ -107,9 +121,14 @@ class Tour:
         self.game.wait_screen(lambda sh: self.s.all_cards(sh, board, "back"), what="a new board")
 
 
+# The 16-bit screen's rounding; the compatibility library blends a step
+# further from the classic library's (and the page's) in places.
+STEPS = 2 if OVER_SDL2 else 1
+
+
 class WebGame(E2E):
     def compare(self, name, web, native, skip=(), ignore=lambda p: False):
-        wrong = differing_pixels(web, native, near, skip, ignore)
+        wrong = differing_pixels(web, native, lambda a, b: near(a, b, STEPS), skip, ignore)
         self.assertEqual(len(wrong), 0, "%s: %d pixels differ, the first %s" % (name, len(wrong), wrong[:5]))
 
     def test_the_page_plays_as_the_program_does_and_keeps_its_settings(self):
