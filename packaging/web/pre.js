@@ -136,6 +136,8 @@
         storage = null;
         resolve();
       }
+      // Without IndexedDB the emulation would end the program at the mount.
+      if (typeof indexedDB === 'undefined' || !indexedDB) return refuse('no IndexedDB');
       try {
         if (!FS.analyzePath(dir).exists) FS.mkdirTree(dir);
         FS.mount(IDBFS, {}, dir);

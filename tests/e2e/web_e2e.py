@@ -240,6 +240,17 @@ class WebPlatform(E2E):
         self.assertTrue(s.all_cards(shot, board, "back"))
         Player(page, board).turn((0, 0))
 
+    def test_storage_that_cannot_be_opened_means_the_defaults_and_one_line(self):
+        page = WebKolumo(self, probe="Object.defineProperty(window, 'indexedDB', {value: undefined});")
+        tour = Tour(self, page, by_mouse=False)
+        shot = tour.menu()
+        self.assertTrue(screen().shows_label(shot, MAIN_MENU, 2, "Cards: 6x4"))
+        page.key("Down", "Return")  # a change, which the page cannot keep
+        tour.menu(index=2, label="Cards: 6x5")
+        lines = [line for line in page.collect_console() if "storage" in line or "ERR" in line]
+        self.assertEqual(len(lines), 1, lines)
+        self.assertIn("browser storage cannot be opened", lines[0])
+
     def test_touch_selects_in_the_menu_and_turns_cards(self):
         page = WebKolumo(self)
         tour = Tour(self, page, by_mouse=False)
