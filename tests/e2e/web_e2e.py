@@ -30,6 +30,9 @@ from web_page import WebKolumo, differing_pixels
 SIZE_LABELS = {0: "4x4", 1: "5x4", 2: "6x4", 3: "6x5", 4: "8x5"}
 PICTURE_INSET, PICTURE = 3, 26  # a card's picture inside its 32-pixel face
 PANEL_TIME = PANEL_CORNERS[1]  # time and tries: they differ between two runs
+# The 16-bit screen's rounding; the compatibility library's colours lie a
+# step further from the classic library's (and the page's) in places.
+STEPS = 2 if OVER_SDL2 else 1
 
 
 def picture_areas(board, cells):
@@ -38,6 +41,15 @@ def picture_areas(board, cells):
 
 def all_cells(board):
     return [(c, r) for r in range(board[1]) for c in range(board[0])]
+
+
+def picture_of(signature, pictures):
+    """The one of the native program's card pictures (signatures, already in
+    the 16-bit screen's steps) that a signature shows, or None."""
+    close = [
+        p for p in pictures if all(abs(a - b) <= STEPS for pa, pb in zip(signature, p) for a, b in zip(pa, pb))
+    ]
+    return close[0] if len(close) == 1 else None
 
 
 class Tour:
@@ -121,11 +133,6 @@ class Tour:
         self.game.wait_screen(lambda sh: self.s.all_cards(sh, board, "back"), what="a new board")
 
 
-# The 16-bit screen's rounding; the compatibility library blends a step
-# further from the classic library's (and the page's) in places.
-STEPS = 2 if OVER_SDL2 else 1
-
-
 class WebGame(E2E):
     def compare(self, name, web, native, skip=(), ignore=lambda p: False):
         wrong = differing_pixels(web, native, lambda a, b: near(a, b, STEPS), skip, ignore)
@@ -152,8 +159,10 @@ class WebGame(E2E):
         self.compare("reveal", web.shots["reveal"], native.shots["reveal"], picture_areas(big, all_cells(big)))
         pictures = {s.signature(native.shots["reveal"], big, *cell) for cell in all_cells(big)}
         self.assertEqual(len(pictures), 20)
-        self.assertEqual({s.signature(web.shots["reveal"], big, *cell) for cell in all_cells(big)}, pictures)
-        self.assertLessEqual({s.signature(web.shots["pair"], BOARDS[0], *cell) for cell in pair}, pictures)
+        shown = [s.signature(web.shots["reveal"], big, *cell) for cell in all_cells(big)]
+        self.assertEqual({picture_of(sig, pictures) for sig in shown}, pictures)
+        for cell in pair:
+            self.assertIn(picture_of(s.signature(web.shots["pair"], BOARDS[0], *cell), pictures), pictures)
 
         # The changed settings outlive the page.
         page.reload()
