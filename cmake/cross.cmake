@@ -2,29 +2,29 @@
 # (crossbuild-essential-<arch>) against a sysroot of the target architecture,
 # the built programs run under qemu-user. scripts/cross-test sets both cache
 # variables:
-#   -DKOLUMO_CROSS_ARCH=s390x|armhf|armel|arm64 -DKOLUMO_SYSROOT=/path/to/sysroot
+#   -DKOLUMO_CROSS_ARCH=ARCH -DKOLUMO_SYSROOT=/path/to/sysroot
+# ARCH is Debian's name of one of the architectures in cmake/cpus.txt.
 
 # try_compile projects read this file again and see only these variables.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KOLUMO_CROSS_ARCH KOLUMO_SYSROOT)
 
-if(KOLUMO_CROSS_ARCH STREQUAL "s390x")
-  set(triplet s390x-linux-gnu)
-  set(processor s390x)
-  set(qemu qemu-s390x-static)
-elseif(KOLUMO_CROSS_ARCH STREQUAL "armhf")
-  set(triplet arm-linux-gnueabihf)
-  set(processor arm)
-  set(qemu qemu-arm-static)
-elseif(KOLUMO_CROSS_ARCH STREQUAL "armel")
-  set(triplet arm-linux-gnueabi)
-  set(processor arm)
-  set(qemu qemu-arm-static)
-elseif(KOLUMO_CROSS_ARCH STREQUAL "arm64")
-  set(triplet aarch64-linux-gnu)
-  set(processor aarch64)
-  set(qemu qemu-aarch64-static)
-else()
-  message(FATAL_ERROR "KOLUMO_CROSS_ARCH must be s390x, armhf, armel or arm64, not '${KOLUMO_CROSS_ARCH}'")
+# The architecture's triplet, processor and emulator from the one table of CPUs.
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/cpus.txt" cpu_rows REGEX "^[^#]")
+set(cpu_names "")
+foreach(cpu_row IN LISTS cpu_rows)
+  string(REGEX MATCHALL "[^ \t]+" cpu_fields "${cpu_row}")
+  list(GET cpu_fields 0 cpu_name)
+  list(APPEND cpu_names ${cpu_name})
+  if(cpu_name STREQUAL "${KOLUMO_CROSS_ARCH}")
+    list(GET cpu_fields 1 triplet)
+    list(GET cpu_fields 2 processor)
+    list(GET cpu_fields 3 qemu)
+    list(GET cpu_fields 5 loader)
+  endif()
+endforeach()
+if(NOT DEFINED triplet)
+  list(JOIN cpu_names ", " cpu_names)
+  message(FATAL_ERROR "KOLUMO_CROSS_ARCH must be one of ${cpu_names} (cmake/cpus.txt), not '${KOLUMO_CROSS_ARCH}'")
 endif()
 if(NOT IS_DIRECTORY "${KOLUMO_SYSROOT}/usr/lib/${triplet}")
   message(FATAL_ERROR "KOLUMO_SYSROOT '${KOLUMO_SYSROOT}' holds no ${KOLUMO_CROSS_ARCH} libraries")
@@ -48,5 +48,20 @@ set(ENV{PKG_CONFIG_LIBDIR}
     "${KOLUMO_SYSROOT}/usr/lib/${triplet}/pkgconfig:${KOLUMO_SYSROOT}/usr/share/pkgconfig")
 
 # Every target program (tests, test discovery, the game started by its tests)
-# runs under the emulator named here, with the sysroot's loader and libraries.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${qemu} -L ${KOLUMO_SYSROOT})
+# runs under the emulator named here, started by the sysroot's loader with the
+# sysroot's libraries. qemu's -L would instead look up every absolute path in
+# the sysroot first wherever the sysroot has it, "/" included, so that a
+# program that walks a path from "/" (as the settings file's saving does)
+# would walk the sysroot's folders and miss the host's.
+# The library folders include those that the sysroot's libraries name as
+# their own search path (pulseaudio/, for libpulse), which the loader would
+# look up on the host.
+set(library_path "${KOLUMO_SYSROOT}/lib/${triplet}:${KOLUMO_SYSROOT}/usr/lib/${triplet}")
+file(GLOB library_subfolders LIST_DIRECTORIES true "${KOLUMO_SYSROOT}/usr/lib/${triplet}/*")
+foreach(folder IN LISTS library_subfolders)
+  file(GLOB libraries "${folder}/lib*.so*")
+  if(IS_DIRECTORY "${folder}" AND libraries)
+    string(APPEND library_path ":${folder}")
+  endif()
+endforeach()
+set(CMAKE_CROSSCOMPILING_EMULATOR ${qemu} ${KOLUMO_SYSROOT}${loader} --library-path ${library_path})

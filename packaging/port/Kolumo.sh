@@ -24,20 +24,28 @@ mkdir -p "$CONFDIR"
 cd "$GAMEDIR" || exit 1
 > "$GAMEDIR/log.txt" && exec > >(tee "$GAMEDIR/log.txt") 2>&1
 
-# The game keeps its settings in $HOME/.kolumo.cfg: a home of its own in the
-# port's folder keeps them across runs, with no bind mount.
+# The game keeps its settings in $HOME/.kolumo.cfg and reads no other
+# variable for its files (no XDG_* folders): a home of its own in the port's
+# conf/ keeps them across runs and updates, with no bind mount.
 export HOME="$CONFDIR"
-export LD_LIBRARY_PATH="$GAMEDIR/libs.${DEVICE_ARCH}:$LD_LIBRARY_PATH"
+# The bundled library is found through this path alone; an unset path adds
+# no empty entry, which the loader would read as the working folder.
+export LD_LIBRARY_PATH="$GAMEDIR/libs.${DEVICE_ARCH}${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 export SDL_GAMECONTROLLERCONFIG="$sdl_controllerconfig"
 
 # The game draws 320 x 240: the compatibility library shows it at the largest
-# whole scale that fits the screen, with sharp pixels, and reads the pad
-# through SDL's game-controller layout.
+# whole scale that fits the screen, centred, with nearest pixels, and reads
+# the pad through SDL's game-controller layout. SDL 2's OpenGL ES renderer,
+# which devices have, draws a whole scale exactly (tried on SDL 2.0.14, 2.26
+# and 2.32); the software renderer of SDL 2.0.14 steps through the picture in
+# 16-bit fractions and shifts it by a pixel at 3x.
 scale=$(( DISPLAY_WIDTH / 320 < DISPLAY_HEIGHT / 240 ? DISPLAY_WIDTH / 320 : DISPLAY_HEIGHT / 240 ))
 [ "$scale" -ge 1 ] || scale=1
 export SDL12COMPAT_WINDOW_SCALING="$scale"
 export SDL12COMPAT_SCALE_METHOD=nearest
 export SDL12COMPAT_USE_GAME_CONTROLLERS=1
+export SDL_VIDEO_CENTERED=1
+export SDL_RENDER_DRIVER=opengles2
 
 $GPTOKEYB "kolumo.${DEVICE_ARCH}" -c "./kolumo.gptk" &
 pm_platform_helper "$GAMEDIR/kolumo.${DEVICE_ARCH}"

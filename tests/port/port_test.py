@@ -1,14 +1,17 @@
 """The handheld port as a firmware with PortMaster would run it, under
 emulation: kolumo.zip unpacked into a fake firmware's ports folder beside a
-stub control folder (a 640 x 480 aarch64 device), its launch script run in a
-640 x 480 Xvfb, and the aarch64 program started by name through qemu-user's
-binfmt entry, on the SDL 2 and C library of an unpacked Debian 11 arm64 root.
-The port's files are checked against the PortMaster convention.
+stub control folder (a device of the CPU and screen size asked for), its
+launch script run in an Xvfb of the screen's size, and the program started by
+name through qemu-user's binfmt entry, on the SDL 2 and C library of the
+unpacked Debian 11 root of that CPU. The port's files are checked against the
+PortMaster convention.
 
 Environment:
   KOLUMO_PORT_DIR       the folder scripts/port made (default build-port)
-  KOLUMO_PORT_ROOT      the arm64 root with the device's libraries (default:
-                        the root scripts/port built against)
+  KOLUMO_PORT_ARCH      the device's CPU, PortMaster's name (default aarch64)
+  KOLUMO_PORT_SCREEN    the device's screen, WxH (default 640x480)
+  KOLUMO_PORT_ROOT      the root with the device's libraries (default: the
+                        root scripts/port built that CPU's program against)
   KOLUMO_PORT_REQUIRED  set: a missing port fails; otherwise the test says
                         why it cannot run and exits with status 77 (skipped)
 
@@ -39,8 +42,6 @@ from harness import (  # noqa: E402
     SCREEN_H,
     SCREEN_W,
     SOURCE_DIR,
-    X_SCREEN_H,
-    X_SCREEN_W,
     Image,
     Kolumo,
     read_file,
@@ -48,24 +49,45 @@ from harness import (  # noqa: E402
     wait_for,
 )
 
+
+
+def cpu_table():
+    """PortMaster's CPU names -> (Debian's name, triplet, qemu program), from
+    the project's one table of CPUs."""
+    table = {}
+    with open(os.path.join(SOURCE_DIR, "cmake", "cpus.txt")) as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) == 6 and not line.startswith("#") and fields[4] != "-":
+                table[fields[4]] = (fields[0], fields[1], fields[3])
+    return table
+
+
+CPUS = cpu_table()
 PORT_DIR = os.environ.get("KOLUMO_PORT_DIR", os.path.join(SOURCE_DIR, "build-port"))
 ZIP_PATH = os.path.join(PORT_DIR, "kolumo.zip")
-DEVICE_ROOT = os.environ.get("KOLUMO_PORT_ROOT", os.path.join(PORT_DIR, "aarch64", "sysroot"))
+ARCH = os.environ.get("KOLUMO_PORT_ARCH", "aarch64")
+DEVICE_W, DEVICE_H = (int(n) for n in os.environ.get("KOLUMO_PORT_SCREEN", "640x480").split("x"))
+DEVICE_ROOT = os.environ.get("KOLUMO_PORT_ROOT", os.path.join(PORT_DIR, ARCH, "sysroot"))
 BINFMT = "/proc/sys/fs/binfmt_misc"
 MAX_GLIBC = (2, 30)
 SETTINGS_SIZE = 24
-SCALE = 2  # the largest whole scale of 320 x 240 that fits 640 x 480
+# The largest whole scale of 320 x 240 that fits the device's screen, and
+# where the picture sits when centred.
+SCALE = max(1, min(DEVICE_W // SCREEN_W, DEVICE_H // SCREEN_H))
+LEFT, TOP = (DEVICE_W - SCREEN_W * SCALE) // 2, (DEVICE_H - SCREEN_H * SCALE) // 2
 SKIPPED = 77  # CTest's skip status for this test
 PORT_NAME = re.compile(r"^[a-z0-9][a-z0-9._]*$")
+BLACK = (0, 0, 0)
 
 CONTROL_TXT = """\
-# The firmware's side of the convention, as a 640 x 480 aarch64 device has it.
+# The firmware's side of the convention, as the device has it.
 ESUDO=""
 directory="{directory}"
 GPTOKEYB="{firmware}/gptokeyb"
-DISPLAY_WIDTH=640
-DISPLAY_HEIGHT=480
-DEVICE_ARCH=aarch64
+DISPLAY_WIDTH={width}
+DISPLAY_HEIGHT={height}
+DEVICE_ARCH={arch}
 CFW_NAME=TestFirmware
 get_controls() {{
   echo get_controls >>"{firmware}/calls.txt"
@@ -82,22 +104,35 @@ printf '%s\\n' "$@" >"{firmware}/gptokeyb-args.txt"
 """
 
 
-def port_missing():
-    """Why the port cannot be tested here, or None."""
+def port_missing(play):
+    """Why the port cannot be tested here, or None; a play test needs the
+    program of its CPU and that CPU's root."""
     if not os.path.isfile(ZIP_PATH):
         return "no %s: run scripts/port first" % ZIP_PATH
-    if not os.path.isdir(os.path.join(DEVICE_ROOT, "usr", "lib", "aarch64-linux-gnu")):
-        return "no arm64 root at %s" % DEVICE_ROOT
+    if not play:
+        return None
+    if ARCH not in CPUS:
+        return "no CPU %s in cmake/cpus.txt" % ARCH
+    with zipfile.ZipFile(ZIP_PATH) as z:
+        if "kolumo/kolumo.%s" % ARCH not in z.namelist():
+            return "the port holds no %s program: run scripts/port %s" % (ARCH, ARCH)
+    debian, triplet, _ = CPUS[ARCH]
+    if not os.path.isdir(os.path.join(DEVICE_ROOT, "usr", "lib", triplet)):
+        return "no %s root at %s" % (debian, DEVICE_ROOT)
     return None
 
 
 def register_binfmt():
-    """qemu-user's own binfmt entry for aarch64, registered as root."""
+    """qemu-user's own binfmt entry for the device's CPU, registered as root."""
     if not os.path.exists(os.path.join(BINFMT, "register")):
         subprocess.run(["mount", "-t", "binfmt_misc", "binfmt_misc", BINFMT], check=True, timeout=COMMAND_TIMEOUT)
-    entry = os.path.join(BINFMT, "qemu-aarch64")
+    name = CPUS[ARCH][2].removesuffix("-static")
+    entry = os.path.join(BINFMT, name)
     if not os.path.exists(entry) or "enabled" not in read_file(entry).decode():
-        subprocess.run(["update-binfmts", "--enable", "qemu-aarch64"], check=True, timeout=COMMAND_TIMEOUT)
+        # Another test of the same CPU may be enabling it at the same time.
+        enable = subprocess.run(["update-binfmts", "--enable", name], capture_output=True, text=True, timeout=COMMAND_TIMEOUT)
+        if enable.returncode != 0 and not (os.path.exists(entry) and "enabled" in read_file(entry).decode()):
+            raise AssertionError("update-binfmts --enable %s: %s" % (name, enable.stderr.strip()))
 
 
 def glibc_needs(path):
@@ -120,11 +155,20 @@ def png_size(path):
 
 class Firmware:
     """A fake firmware folder: the ports folder with the zip unpacked, and
-    the PortMaster control folder at $XDG_DATA_HOME/PortMaster."""
+    the PortMaster control folder at $XDG_DATA_HOME/PortMaster.
+
+    qemu-user finds an absolute path in the device's root first wherever the
+    root has it, "/" included, so the program's walk of a path from "/" goes
+    through the root. The folder therefore lies in the root's /tmp, and the
+    same path in the host's /tmp is a link to it: the shell and the program
+    see one folder under one name."""
 
     def __init__(self, test):
-        self.root = tempfile.mkdtemp(prefix="kolumo-port-")
-        test.addCleanup(shutil.rmtree, self.root, True)
+        inside = tempfile.mkdtemp(prefix="kolumo-port-", dir=os.path.join(DEVICE_ROOT, "tmp"))
+        test.addCleanup(shutil.rmtree, inside, True)
+        self.root = os.path.join(tempfile.gettempdir(), os.path.basename(inside))
+        os.symlink(inside, self.root)
+        test.addCleanup(os.unlink, self.root)
         self.ports = os.path.join(self.root, "roms", "ports")
         self.game_dir = os.path.join(self.ports, "kolumo")
         self.control = os.path.join(self.root, "share", "PortMaster")
@@ -132,7 +176,14 @@ class Firmware:
         for folder in (self.ports, self.control, self.player_home):
             os.makedirs(folder)
         subprocess.run(["unzip", "-q", ZIP_PATH, "-d", self.ports], check=True, timeout=COMMAND_TIMEOUT)
-        values = dict(directory=os.path.join(self.root, "roms").lstrip("/"), firmware=self.control, controller=CONTROLLER)
+        values = dict(
+            directory=os.path.join(self.root, "roms").lstrip("/"),
+            firmware=self.control,
+            controller=CONTROLLER,
+            width=DEVICE_W,
+            height=DEVICE_H,
+            arch=ARCH,
+        )
         with open(os.path.join(self.control, "control.txt"), "w") as f:
             f.write(CONTROL_TXT.format(**values))
         stub = os.path.join(self.control, "gptokeyb")
@@ -151,7 +202,7 @@ class Firmware:
 
 
 def game_process(session):
-    """The pid of the process named kolumo.aarch64 in the launch script's session."""
+    """The pid of the process named kolumo.ARCH in the launch script's session."""
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             stat = read_file("/proc/%s/stat" % pid).decode()
@@ -159,7 +210,7 @@ def game_process(session):
             continue
         name = stat[stat.index("(") + 1 : stat.rindex(")")]
         fields = stat[stat.rindex(")") + 2 :].split()
-        if name == "kolumo.aarch64" and int(fields[3]) == session:
+        if name == "kolumo." + ARCH and int(fields[3]) == session:
             return int(pid)
     return None
 
@@ -169,16 +220,64 @@ def mapped_files(pid):
     return {line.split()[-1] for line in maps.splitlines() if "/" in line}
 
 
+def environment(pid):
+    entries = read_file("/proc/%d/environ" % pid).split(b"\0")
+    return dict(entry.decode().split("=", 1) for entry in entries if b"=" in entry)
+
+
+def xwd_image(data):
+    """A picture from xwd's dump of a TrueColor or DirectColor screen, each
+    pixel's channels read through the dump's masks: what the screen holds as
+    its installed colormap shows it. (A DirectColor window, as SDL 2 opens
+    under X11, carries a colormap of its own, which converters apply.)"""
+    fields = struct.unpack(">25I", data[:100])
+    header_size, depth, width, height, byte_order = fields[0], fields[3], fields[4], fields[5], fields[7]
+    bits_per_pixel, bytes_per_line, masks, ncolors = fields[11], fields[12], fields[14:17], fields[19]
+    if bits_per_pixel not in (16, 24, 32):
+        raise AssertionError("a %d-bit screen dump (depth %d) cannot be read" % (bits_per_pixel, depth))
+    size, order = bits_per_pixel // 8, "little" if byte_order == 0 else "big"
+    shifts = [(mask & -mask).bit_length() - 1 for mask in masks]
+    tops = [mask >> shift for mask, shift in zip(masks, shifts)]
+    colours = {}
+
+    def colour(value):
+        if value not in colours:
+            colours[value] = tuple((value >> shift & top) * 255 // top for shift, top in zip(shifts, tops))
+        return colours[value]
+
+    pixels = data[header_size + 12 * ncolors :]
+    rows = []
+    for y in range(height):
+        line = pixels[y * bytes_per_line : y * bytes_per_line + width * size]
+        rows.append([colour(int.from_bytes(line[i : i + size], order)) for i in range(0, len(line), size)])
+    return Image(width, height, rows)
+
+
+def still_title(game):
+    """The title at rest as the program shows it at 1x: the 1x picture that
+    the port's scaled one must equal, from the host's own build."""
+    game.find_window()
+    game.wait_still(title_shows, 30, "the title")
+    shot = xwd_image(game.xwd())
+    if (shot.width, shot.height) != (SCREEN_W, SCREEN_H):
+        raise AssertionError("the 1x window is %dx%d" % (shot.width, shot.height))
+    return shot
+
+
 class PortRun:
-    """Kolumo.sh run from the fake firmware in a 640 x 480 Xvfb."""
+    """Kolumo.sh run from the fake firmware in an Xvfb of the device's size,
+    with no library path of the firmware's own."""
 
     def __init__(self, test):
         register_binfmt()
         self.firmware = Firmware(test)
         script = os.path.join(self.firmware.ports, "Kolumo.sh")
         with mock.patch.dict(os.environ, self.firmware.env()):
-            self.game = Kolumo(test, home=self.firmware.player_home, command=[script], cwd=self.firmware.ports)
-        self.pid = wait_for(lambda: game_process(self.game.process.pid), 60, what="kolumo.aarch64 running")
+            os.environ.pop("LD_LIBRARY_PATH", None)
+            self.game = Kolumo(
+                test, home=self.firmware.player_home, command=[script], cwd=self.firmware.ports, desktop=(DEVICE_W, DEVICE_H)
+            )
+        self.pid = wait_for(lambda: game_process(self.game.process.pid), 60, what="kolumo.%s running" % ARCH)
         self.window = self.game.find_window()
 
     def position(self):
@@ -190,11 +289,25 @@ class PortRun:
         raise AssertionError("no position for window %s" % self.window)
 
     def screen_shot(self):
-        """The window's picture, and the game's picture read back at 1x."""
-        whole = self.game.screenshot()
+        """The device's whole screen, and the game's picture read back at 1x
+        from where the screen shows it."""
+        whole = self.whole_screen()
         return whole, Image(
-            SCREEN_W, SCREEN_H, [[whole.px(x * SCALE, y * SCALE) for x in range(SCREEN_W)] for y in range(SCREEN_H)]
+            SCREEN_W,
+            SCREEN_H,
+            [[whole.px(LEFT + x * SCALE, TOP + y * SCALE) for x in range(SCREEN_W)] for y in range(SCREEN_H)],
         )
+
+    def whole_screen(self):
+        """The device's screen: the window's own pixels where it lies (a dump
+        of the root gives them through the root's colormap) and the root's
+        around it."""
+        root, window = (xwd_image(self.game.xwd(whole_screen)) for whole_screen in (True, False))
+        left, top = self.position()
+        rows = [list(row) for row in root.rows]
+        for y in range(window.height):
+            rows[top + y][left : left + window.width] = window.rows[y]
+        return Image(root.width, root.height, rows)
 
     def tap(self, x, y):
         """A touch at (x, y) of the game's picture, which the screen shows at SCALE."""
@@ -206,20 +319,37 @@ class PortRun:
         return wait_for(lambda: (lambda s: s if predicate(s[1]) else None)(self.screen_shot()), 30, 0.05, what)
 
 
-def sharp_at_scale(shot):
-    """Whether every SCALE x SCALE block of the picture is one colour."""
-    return all(
-        shot.px(x + dx, y + dy) == shot.px(x, y)
-        for y in range(0, shot.height, SCALE)
-        for x in range(0, shot.width, SCALE)
-        for dy in range(SCALE)
-        for dx in range(SCALE)
-    )
+def whole_pixels(whole):
+    """Where the device's screen departs from the game's picture at SCALE,
+    centred on black: the first pixel of a block that is not one colour, or
+    of the border that is not black; None when there is none."""
+    right, bottom = LEFT + SCREEN_W * SCALE, TOP + SCREEN_H * SCALE
+    for y, row in enumerate(whole.rows):
+        block_row = whole.rows[TOP + (y - TOP) // SCALE * SCALE] if TOP <= y < bottom else None
+        if block_row is None:
+            expected = [BLACK] * whole.width
+        else:
+            inside = block_row[LEFT:right]
+            expected = [BLACK] * LEFT + [p for p in inside[::SCALE] for _ in range(SCALE)] + [BLACK] * (whole.width - right)
+        if row != expected:
+            x = next(x for x in range(whole.width) if row[x] != expected[x])
+            if block_row is None or not LEFT <= x < right:
+                return "(%d, %d) outside the picture is %s, not black" % (x, y, row[x])
+            return "(%d, %d) differs from its block at (%d, %d)" % (x, y, LEFT + (x - LEFT) // SCALE * SCALE, y - (y - TOP) % SCALE)
+    return None
 
 
 def title_shows(shot):
     s = screen()
     return s.shows_label(shot, MAIN_MENU, 0, "Start Game") and s.is_white(shot, MAIN_MENU, 0)
+
+
+def first_difference(a, b):
+    for y in range(SCREEN_H):
+        for x in range(SCREEN_W):
+            if a.px(x, y) != b.px(x, y):
+                return "(%d, %d): %s, not %s" % (x, y, a.px(x, y), b.px(x, y))
+    return None
 
 
 def turn_first_card(run):
@@ -242,35 +372,84 @@ def leave(run):
 
 
 class PortPlay(unittest.TestCase):
-    def test_the_launch_script_plays_the_aarch64_port_at_twice_the_size(self):
+    def test_the_launch_script_plays_the_port_in_whole_pixels(self):
+        reference = still_title(Kolumo(self))
         run = PortRun(self)
         game_dir = run.firmware.game_dir
 
         # Started by name, so that the hot key's kill finds it, on the port's
-        # compatibility library and the device's SDL 2 and C library.
+        # compatibility library, found through the launch script's path alone,
+        # and the device's SDL 2 and C library.
         maps = mapped_files(run.pid)
-        self.assertIn(os.path.join(game_dir, "libs.aarch64", "libSDL-1.2.so.0"), maps)
+        self.assertIn(os.path.realpath(os.path.join(game_dir, "libs.%s" % ARCH, "libSDL-1.2.so.0")), maps)
         self.assertTrue(any(path.startswith(DEVICE_ROOT) and "/libSDL2-2.0.so" in path for path in maps), maps)
-        self.assertTrue(any(path.startswith(DEVICE_ROOT) and re.search(r"/libc-2\.31\.so$", path) for path in maps), maps)
+        self.assertTrue(any(path.startswith(DEVICE_ROOT) and re.search(r"/libc(-[0-9.]+\.so|\.so\.6)$", path) for path in maps), maps)
+        # The picture is drawn by SDL 2's OpenGL ES renderer (here on the
+        # root's Mesa, through GLX), which scales exactly, not in software.
+        mesa = re.compile(r"/dri/\w+_dri\.so$|/libgallium-[^/]*\.so$")
+        self.assertTrue(any(path.startswith(DEVICE_ROOT) and mesa.search(path) for path in maps), maps)
+        self.assertEqual(environment(run.pid)["LD_LIBRARY_PATH"], os.path.join(game_dir, "libs.%s" % ARCH))
 
-        # The title fills the screen at 2x, each game pixel a sharp 2 x 2 block.
-        self.assertEqual(run.game.geometry(), (X_SCREEN_W, X_SCREEN_H))
+        # The title at the largest whole scale, centred on black, each game
+        # pixel a sharp block, and the same picture as at 1x.
+        self.assertEqual(run.game.geometry(), (SCREEN_W * SCALE, SCREEN_H * SCALE))
+        self.assertEqual(run.position(), (LEFT, TOP))
         whole, shot = run.wait_game_screen(title_shows, "the title")
-        self.assertEqual((whole.width, whole.height), (X_SCREEN_W, X_SCREEN_H))
-        self.assertTrue(sharp_at_scale(whole), "the scaled title is not sharp")
-        self.assertEqual(run.position(), (0, 0))
+        self.assertEqual((whole.width, whole.height), (DEVICE_W, DEVICE_H))
+        self.assertIsNone(whole_pixels(whole))
+        try:
+            run.wait_game_screen(lambda sh: first_difference(sh, reference) is None, "the 1x title, scaled")
+        except AssertionError:
+            self.fail("the scaled title is not the 1x one: " + first_difference(run.screen_shot()[1], reference))
 
         whole, _ = turn_first_card(run)
-        self.assertTrue(sharp_at_scale(whole), "the scaled board is not sharp")
+        self.assertIsNone(whole_pixels(whole))
         self.assertEqual(leave(run), 0)
 
         self.assertEqual(len(read_file(os.path.join(game_dir, "conf", ".kolumo.cfg"))), SETTINGS_SIZE)
-        self.assertEqual(run.firmware.lines("gptokeyb-args.txt"), ["kolumo.aarch64", "-c", "./kolumo.gptk"])
+        self.assertEqual(run.firmware.lines("gptokeyb-args.txt"), ["kolumo." + ARCH, "-c", "./kolumo.gptk"])
         self.assertEqual(
             run.firmware.lines("calls.txt"),
-            ["get_controls", "pm_platform_helper " + os.path.join(game_dir, "kolumo.aarch64"), "pm_finish"],
+            ["get_controls", "pm_platform_helper " + os.path.join(game_dir, "kolumo." + ARCH), "pm_finish"],
         )
         self.assertTrue(os.path.isfile(os.path.join(game_dir, "log.txt")))
+
+
+def jpeg_size(path):
+    """(width, height) from a JPEG's first start-of-frame marker."""
+    data = read_file(path)
+    if data[:2] != b"\xff\xd8":
+        raise AssertionError("%s is not a JPEG" % path)
+    i = 2
+    while i + 9 < len(data):
+        marker, length = data[i + 1], struct.unpack(">H", data[i + 2 : i + 4])[0]
+        if 0xC0 <= marker <= 0xCF and marker not in (0xC4, 0xC8, 0xCC):
+            height, width = struct.unpack(">HH", data[i + 5 : i + 9])
+            return width, height
+        i += 2 + length
+    raise AssertionError("%s has no frame header" % path)
+
+
+def dynamic_section(path):
+    return subprocess.run(["readelf", "-d", "-W", path], capture_output=True, text=True, check=True).stdout
+
+
+def port_check(folder):
+    """scripts/port --check on a port's folder: its status and what it said."""
+    check = subprocess.run(
+        [os.path.join(SOURCE_DIR, "scripts", "port"), "--check", folder],
+        capture_output=True,
+        text=True,
+        timeout=COMMAND_TIMEOUT * 4,
+    )
+    return check.returncode, check.stderr
+
+
+def maintainer_name(arch):
+    """The name part of KOLUMO_MAINTAINER in the CMake cache of that CPU's build."""
+    cache = read_file(os.path.join(PORT_DIR, arch, "build", "CMakeCache.txt")).decode()
+    value = re.search(r"^KOLUMO_MAINTAINER:STRING=(.*)$", cache, re.MULTILINE).group(1)
+    return re.sub(r"\s*<[^>]*>\s*$", "", value)
 
 
 class PortFiles(unittest.TestCase):
@@ -283,31 +462,50 @@ class PortFiles(unittest.TestCase):
             self.modes = {info.filename: info.external_attr >> 16 for info in z.infolist()}
         with open(os.path.join(self.port, "port.json")) as f:
             self.meta = json.load(f)
-        self.arches = sorted(n[len("kolumo/kolumo.") :] for n in self.names if re.match(r"^kolumo/kolumo\.(aarch64|armhf)$", n))
+        self.arches = sorted(n[len("kolumo/kolumo.") :] for n in self.names if re.match(r"^kolumo/kolumo\.[a-z0-9_]+$", n) and n[len("kolumo/kolumo.") :] in CPUS)
+
+    def elves(self):
+        for folder, _, files in os.walk(self.port):
+            for name in sorted(files):
+                if is_elf(os.path.join(folder, name)):
+                    yield os.path.join(folder, name)
 
     def test_folder_and_zip_hold_the_convention_s_files(self):
         self.assertRegex(os.path.basename(self.port), PORT_NAME)
-        for name in ("port.json", "README.md", "screenshot.png", "gameinfo.xml", "Kolumo.sh", "kolumo"):
+        for name in ("port.json", "README.md", "screenshot.png", "cover.jpg", "gameinfo.xml", "Kolumo.sh", "kolumo"):
             self.assertTrue(os.path.exists(os.path.join(self.port, name)), name)
         self.assertEqual({n.split("/")[0] for n in self.names}, {"Kolumo.sh", "kolumo"})
-        self.assertIn("aarch64", self.arches)
+        self.assertEqual(self.arches, sorted(CPUS))
         for arch in self.arches:
             self.assertIn("kolumo/libs.%s/libSDL-1.2.so.0" % arch, self.names)
         for executable in ["Kolumo.sh"] + ["kolumo/kolumo.%s" % a for a in self.arches]:
             self.assertTrue(self.modes[executable] & 0o111, executable + " is not executable")
         for picture in ("title.bmp", "back.bmp", "button.bmp", "0.bmp", "19.bmp"):
             self.assertIn("kolumo/kolumo/gfx/" + picture, self.names)
-        self.assertIn("kolumo/kolumo.gptk", self.names)
+        for name in ("kolumo.gptk", "port.json", "README.md", "gameinfo.xml", "screenshot.png", "cover.jpg"):
+            self.assertIn("kolumo/" + name, self.names)
 
-    def test_port_json_describes_the_zip(self):
+    def test_port_json_has_the_generator_s_fields(self):
         meta, attr = self.meta, self.meta["attr"]
+        self.assertEqual(list(meta), ["version", "name", "items", "items_opt", "attr"])
+        self.assertEqual(
+            list(attr),
+            ["title", "porter", "desc", "desc_md", "inst", "inst_md", "genres", "image", "rtr", "exp"]
+            + ["runtime", "store", "availability", "reqs", "arch", "min_glibc"],
+        )
         self.assertEqual(meta["version"], 4)
         self.assertEqual(meta["name"], "kolumo.zip")
         self.assertEqual(meta["items"], ["Kolumo.sh", "kolumo"])
-        for key in ("title", "porter", "desc", "inst", "genres", "image", "rtr", "runtime", "reqs", "arch", "availability", "min_glibc"):
-            self.assertIn(key, attr)
+        for key in ("items_opt",):
+            self.assertEqual(meta[key], [])
+        for key in ("runtime", "store", "reqs"):
+            self.assertEqual(attr[key], [], key)
         self.assertEqual(attr["genres"], ["puzzle"])
+        self.assertEqual(attr["porter"], [maintainer_name(self.arches[0])])
+        self.assertIsNone(attr["desc_md"])
+        self.assertIsNone(attr["inst_md"])
         self.assertIs(attr["rtr"], True)
+        self.assertIs(attr["exp"], False)
         self.assertEqual(attr["availability"], "full")
         self.assertEqual(sorted(attr["arch"]), self.arches)
         with zipfile.ZipFile(ZIP_PATH) as z:
@@ -315,41 +513,86 @@ class PortFiles(unittest.TestCase):
 
     def test_every_elf_file_needs_glibc_2_30_at_most_and_port_json_says_which(self):
         newest = (0,)
-        elves = 0
-        for folder, _, files in os.walk(self.port):
-            for name in files:
-                path = os.path.join(folder, name)
-                if is_elf(path):
-                    elves += 1
-                    needs = glibc_needs(path)
-                    self.assertTrue(needs, path)
-                    self.assertLessEqual(max(needs), MAX_GLIBC, path)
-                    newest = max(newest, max(needs))
-        self.assertEqual(elves, 2 * len(self.arches))
+        elves = list(self.elves())
+        for path in elves:
+            needs = glibc_needs(path)
+            self.assertTrue(needs, path)
+            self.assertLessEqual(max(needs), MAX_GLIBC, path)
+            newest = max(newest, max(needs))
+        self.assertEqual(len(elves), 2 * len(self.arches))
         self.assertEqual(self.meta["attr"]["min_glibc"], ".".join(map(str, newest)))
+
+    def test_no_elf_file_names_a_library_search_path(self):
+        for path in self.elves():
+            dynamic = dynamic_section(path)
+            self.assertNotIn("(RPATH)", dynamic, path)
+            self.assertNotIn("(RUNPATH)", dynamic, path)
+
+    def test_the_port_s_check_passes_the_port_and_fails_a_search_path_or_an_empty_entry(self):
+        self.assertEqual(port_check(self.port), (0, ""))
+        program = os.path.join("kolumo", "kolumo.%s" % self.arches[0])
+        search_path = ["patchelf", "--set-rpath", "/opt/lib:", program]
+        cases = [
+            ("RUNPATH", lambda _: subprocess.run(search_path, check=True), program + " has RUNPATH /opt/lib:"),
+            ("RPATH", lambda _: subprocess.run(search_path[:1] + ["--force-rpath"] + search_path[1:], check=True),
+             program + " has RPATH /opt/lib:"),
+        ]
+        for line, name in (
+            ('export LD_LIBRARY_PATH="$GAMEDIR/libs:$LD_LIBRARY_PATH"', "LD_LIBRARY_PATH"),
+            ('LD_LIBRARY_PATH=$LD_LIBRARY_PATH:$GAMEDIR/libs', "LD_LIBRARY_PATH"),
+            ('export PATH="$GAMEDIR/bin:"', "PATH"),
+            ('export LD_LIBRARY_PATH="$GAMEDIR/a::$GAMEDIR/b"', "LD_LIBRARY_PATH"),
+        ):
+            cases.append((line, lambda script, line=line: self.append(script, line), "%s may get an empty entry" % name))
+        for what, damage, message in cases:
+            with self.subTest(what):
+                folder = tempfile.mkdtemp(prefix="kolumo-port-check-")
+                self.addCleanup(shutil.rmtree, folder, True)
+                copy = os.path.join(folder, "kolumo")
+                shutil.copytree(self.port, copy, symlinks=True)
+                cwd = os.getcwd()
+                os.chdir(copy)
+                try:
+                    damage(os.path.join(copy, "Kolumo.sh"))
+                finally:
+                    os.chdir(cwd)
+                status, said = port_check(copy)
+                self.assertEqual(status, 1, said)
+                self.assertIn(message, said)
+
+    @staticmethod
+    def append(script, line):
+        with open(script, "a") as f:
+            f.write(line + "\n")
 
     def test_the_bundled_library_takes_its_dl_functions_from_libdl_on_old_glibc(self):
         for arch in self.arches:
             library = os.path.join(self.port, "kolumo", "libs.%s" % arch, "libSDL-1.2.so.0")
-            dynamic = subprocess.run(["readelf", "-d", "-W", library], capture_output=True, text=True, check=True).stdout
-            self.assertIn("[libdl.so.2]", dynamic)
+            self.assertIn("[libdl.so.2]", dynamic_section(library))
             symbols = subprocess.run(["objdump", "-T", library], capture_output=True, text=True, check=True).stdout
             dl = re.findall(r"\((GLIBC_[0-9.]+)\)\s+(dl\w+)$", symbols, re.MULTILINE)
             self.assertTrue(dl, library)
             self.assertEqual({version for version, _ in dl}, {"GLIBC_2.17" if arch == "aarch64" else "GLIBC_2.4"}, dl)
 
-    def test_readme_screenshot_and_gameinfo(self):
+    def test_readme_pictures_and_gameinfo(self):
         readme = read_file(os.path.join(self.port, "README.md")).decode()
-        for heading in ("## Notes", "## Controls", "## Building"):
-            self.assertIn(heading, readme)
+        self.assertEqual(re.findall(r"^## (.*)$", readme, re.MULTILINE), ["Notes", "Controls", "Compile"])
+        notes = readme.split("## Controls")[0]
+        self.assertRegex(notes, r"Thanks to")
+        for name in ("Kolumo", "SDL", "font"):
+            self.assertIn(name, notes)
+        for arch in self.arches:
+            self.assertRegex(notes, r"\b%s\b" % arch)
+        self.assertIn("emulation only", readme)
+        self.assertIn("conf/", notes)
         self.assertRegex(readme, r"\| Button \| Action \|")
         for button in ("D-pad", "A", "Start", "Back", "Start + Select"):
             self.assertRegex(readme, r"\n\| %s \|" % re.escape(button))
-        self.assertIn("emulation only", readme)
 
         width, height = png_size(os.path.join(self.port, "screenshot.png"))
         self.assertGreaterEqual((width, height), (640, 480))
         self.assertEqual(width * 3, height * 4)
+        self.assertEqual(jpeg_size(os.path.join(self.port, "cover.jpg")), (640, 480))
 
         game = ElementTree.parse(os.path.join(self.port, "gameinfo.xml")).getroot()
         self.assertEqual(game.tag, "gameList")
@@ -359,12 +602,23 @@ class PortFiles(unittest.TestCase):
         self.assertEqual(entry.findtext("path"), "./Kolumo.sh")
         self.assertIn(os.path.normpath(entry.findtext("image")), self.names)
 
-    def test_licences_of_the_game_and_the_bundled_library(self):
+    def test_licenses_hold_every_licence_the_zip_needs(self):
         licences = os.path.join(self.port, "kolumo", "licenses")
+        self.assertEqual(
+            sorted(os.listdir(licences)),
+            ["LICENSE.fonts", "LICENSE.kolumo", "LICENSE.libstdc++", "LICENSE.sdl12-compat"],
+        )
         self.assertEqual(read_file(os.path.join(licences, "LICENSE.kolumo")), read_file(os.path.join(SOURCE_DIR, "LICENSE")))
+        fonts = os.path.join(SOURCE_DIR, "kolumo", "gfx", "LICENSE-fonts.txt")
+        self.assertEqual(read_file(os.path.join(licences, "LICENSE.fonts")), read_file(fonts))
         compat = read_file(os.path.join(licences, "LICENSE.sdl12-compat")).decode()
         self.assertIn("License: Zlib", compat)
         self.assertIn("This software is provided 'as-is'", compat)
+        libstdcxx = read_file(os.path.join(licences, "LICENSE.libstdc++")).decode()
+        self.assertIn("GCC RUNTIME LIBRARY EXCEPTION", libstdcxx)
+        self.assertIn("2. No Weakening of GCC Copyleft.", libstdcxx)
+        self.assertIn("GNU GENERAL PUBLIC LICENSE\n                       Version 3, 29 June 2007", libstdcxx)
+        self.assertNotIn("libquadmath", libstdcxx)
 
 
 def make_screenshot(path):
@@ -382,16 +636,16 @@ def make_screenshot(path):
         run.wait_game_screen(
             lambda sh: s.cell_state(sh, board, 1, 1) == "face" and s.cell_state(sh, board, 4, 2) == "face", "two cards face up"
         )
-        subprocess.run(
-            ["convert", "xwd:-", "-strip", "png:" + path], input=run.game.xwd(whole_screen=True), check=True, timeout=COMMAND_TIMEOUT
-        )
+        whole = run.whole_screen()
+        ppm = b"P6 %d %d 255\n" % (whole.width, whole.height) + bytes(c for row in whole.rows for p in row for c in p)
+        subprocess.run(["convert", "ppm:-", "-strip", "png:" + path], input=ppm, check=True, timeout=COMMAND_TIMEOUT)
         leave(run)
     finally:
         test.doCleanups()
 
 
 if __name__ == "__main__":
-    missing = port_missing()
+    missing = port_missing("PortPlay" in sys.argv[1:] or sys.argv[1:2] == ["--screenshot"])
     if missing and not os.environ.get("KOLUMO_PORT_REQUIRED"):
         print("skipped: " + missing)
         sys.exit(SKIPPED)
