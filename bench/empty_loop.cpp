@@ -4,6 +4,7 @@
 // it beside the game. With an argument, SDL is started with those subsystem flags instead.
 
 #include "video/libsettings.h"
+#include "video/view.h"
 
 #include <SDL/SDL.h>
 
@@ -28,12 +29,16 @@ int main(int argc, char **argv) {
     lib_set(lib_init_settings(environment, compat));
     if (SDL_Init(flags) != 0)
         return 1;
-    char driver[32] = "";
-    lib_set(lib_screen_settings(environment, compat, SDL_VideoDriverName(driver, sizeof driver)));
     const SDL_VideoInfo *desktop = SDL_GetVideoInfo();
-    lib_set(
-        lib_window_settings(environment, compat, desktop->current_w, desktop->current_h, 320, 240));
-    if (!SDL_SetVideoMode(320, 240, 16, 0))
+    const int scale = lib_window_scale(desktop->current_w, desktop->current_h, 320, 240);
+    lib_set(lib_window_settings(environment, compat, scale));
+    char driver[32] = "";
+    lib_set(lib_screen_settings(environment, compat, SDL_VideoDriverName(driver, sizeof driver),
+                                lib_library_scale(environment, scale), lib_has_render_node()));
+    // The window the game opens: the classic library's of the desktop's factor.
+    const SdlModePlan plan =
+        sdl_mode_plan({compat, desktop->current_w, desktop->current_h, 0}, 320, 240, false);
+    if (!SDL_SetVideoMode(plan.width, plan.height, 16, 0))
         return 1;
     SDL_WM_SetCaption("Kolumo", nullptr);
     for (;;) {

@@ -21,7 +21,7 @@ every frame does (bench/empty_loop.cpp), with SDL started as the game starts
 it and again with the timer subsystem added, standing alone.
 --sdl-dir runs both on another libSDL-1.2.so.0 in DIR (for example the
 compatibility library over SDL 2); --scale 3 gives the programs an X screen of
-1920 x 1080, where the program shows its window at 3 times its size on that
+1920 x 1080, where the program shows its window at 3 times its size on either
 library (the run stops when the window is not at the scale asked for). --env gives the
 programs a variable (SDL's own are otherwise left out). Run from the project
 root (the programs read kolumo/gfx below it)."""

@@ -54,6 +54,21 @@ class Canvas:
                 if colour != key:
                     self.put(x + xx, y + yy, colour)
 
+    @staticmethod
+    def from_bmp(data):
+        """A canvas of a 24-bit uncompressed BMP, as to_bmp writes them."""
+        offset = struct.unpack_from("<I", data, 10)[0]
+        width, height = struct.unpack_from("<ii", data, 18)
+        if struct.unpack_from("<H", data, 28)[0] != 24:
+            raise ValueError("not a 24-bit BMP")
+        stride = (width * 3 + 3) // 4 * 4
+        canvas = Canvas(width, abs(height))
+        for j in range(abs(height)):
+            row = data[offset + j * stride : offset + j * stride + width * 3]
+            y = abs(height) - 1 - j if height > 0 else j
+            canvas.pixels[y] = [(row[3 * i + 2], row[3 * i + 1], row[3 * i]) for i in range(width)]
+        return canvas
+
     def to_bmp(self):
         stride = (self.width * 3 + 3) // 4 * 4
         padding = b"\0" * (stride - self.width * 3)

@@ -1,5 +1,7 @@
 """The desktop icon: a card back and a face-up card from the game's own card
-art, on a transparent ground, written as a PNG file.
+art, on a transparent ground, written as a PNG file; and the same picture as
+the window's icon (icon.bmp), its ground the colour of its top-left pixel,
+which the game makes transparent.
 
 The PNG holds its pixels in stored (uncompressed) deflate blocks: every zlib
 build then writes the same bytes, so the committed icon can be compared with a
@@ -34,8 +36,8 @@ def put_card(canvas, frames, at, face):
                 canvas.put(at[0] + x, at[1] + y, colour)
 
 
-def make_icon():
-    canvas = Canvas(ICON_SIZE, ICON_SIZE, CLEAR)
+def make_icon(ground=CLEAR):
+    canvas = Canvas(ICON_SIZE, ICON_SIZE, ground)
     frames = make_button()
     put_card(canvas, frames, BACK_AT, face=False)
     put_card(canvas, frames, FACE_AT, face=True)
@@ -76,3 +78,8 @@ def to_png(canvas):
 
 def make_icon_png():
     return to_png(make_icon())
+
+
+def make_window_icon():
+    """The icon for the window, a canvas for a BMP; no card has its ground's colour."""
+    return make_icon(PICTURE_KEY)

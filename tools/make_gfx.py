@@ -13,8 +13,9 @@ import tempfile
 from pathlib import Path
 
 from canvas import Canvas, mix
+from glyph_shape import embolden, strip_problems
 from card_art import make_button, make_pictures
-from icon_art import make_icon_png
+from icon_art import make_icon_png, make_window_icon
 from pcf_font import PcfError, load_pcf
 from scene_art import make_back, make_title
 
@@ -59,46 +60,54 @@ font-misc-misc:
         "Public domain font.  Share and enjoy."
 
 All other pictures here (title.bmp apart from its lettering, back.bmp,
-button.bmp and 0.bmp to 19.bmp), and the colouring of the font strips, are
+button.bmp, icon.bmp and 0.bmp to 19.bmp), and the colouring of the font strips, are
 the project's own work, drawn by tools/make_gfx.py.
 """
 
 
+def glyph_ink(font, glyph, cell, height, top, shift):
+    """A glyph's ink in its cell, placed on the font's baseline."""
+    grid = [[False] * cell for _ in range(height)]
+    if glyph is None:
+        return grid  # DEL has no glyph: an empty cell
+    baseline = top + font.ascent
+    for r, row in enumerate(glyph.rows):
+        y = baseline - glyph.ascent + r
+        for c, ink in enumerate(row):
+            x = shift + glyph.left + c
+            if ink and top <= y < height and 0 <= x < cell:
+                grid[y][x] = True
+    return grid
+
+
 def font_strip(font, cell, height, top, shift, top_colour, bottom_colour, bold=False):
     """96 glyphs side by side in fixed cells, placed on the font's baseline;
-    bold strikes every ink pixel once more one column to the right."""
+    bold strikes ink once more one column to the right wherever that keeps
+    the glyph's strokes apart and its holes open."""
     canvas = Canvas(cell * GLYPH_COUNT, height)
-    baseline = top + font.ascent
     for index in range(GLYPH_COUNT):
-        glyph = font.glyph(FIRST_CODE + index)
-        if glyph is None:
-            continue  # DEL has no glyph: an empty cell
-        for r, row in enumerate(glyph.rows):
-            y = baseline - glyph.ascent + r
-            if not top <= y < height:
-                continue
+        grid = glyph_ink(font, font.glyph(FIRST_CODE + index), cell, height, top, shift)
+        if bold:
+            grid = embolden(grid)
+        for y, row in enumerate(grid):
             colour = mix(top_colour, bottom_colour, (y - top) / max(1, height - top - 1))
-            for c, ink in enumerate(row):
-                for x in range(shift + glyph.left + c, shift + glyph.left + c + 1 + bold):
-                    if ink and 0 <= x < cell:
-                        canvas.put(index * cell + x, y, colour)
+            for x, ink in enumerate(row):
+                if ink:
+                    canvas.put(index * cell + x, y, colour)
     return canvas
 
 
-def build_pictures(font_dir):
-    """Every output file, name -> bytes, in a fixed order."""
+def font_strips(font_dir, bold=True):
+    """The three font strips, name -> canvas; with bold False, the small strip
+    as its source glyphs are, for comparing."""
     small = load_pcf(font_dir / SMALL_FONT)
     menu = load_pcf(font_dir / MENU_FONT)
-    logo = load_pcf(font_dir / LOGO_FONT)
     menu_height = MENU_TOP_BLANK + menu.ascent + menu.descent
     small_height = small.ascent + small.descent
-    files = {
-        "title.bmp": make_title(logo, menu),
-        "back.bmp": make_back(),
-        "button.bmp": make_button(),
+    return {
         "stan_font.bmp": font_strip(
             small, SMALL_CELL, small_height, 0, SMALL_INK_SHIFT, SMALL_COLOUR, SMALL_COLOUR,
-            SMALL_BOLD,
+            SMALL_BOLD and bold,
         ),
         "f_yellow.bmp": font_strip(
             menu, MENU_CELL, menu_height, MENU_TOP_BLANK, MENU_INK_SHIFT, YELLOW_TOP, YELLOW_BOTTOM
@@ -106,6 +115,34 @@ def build_pictures(font_dir):
         "f_white.bmp": font_strip(
             menu, MENU_CELL, menu_height, MENU_TOP_BLANK, MENU_INK_SHIFT, WHITE_TOP, WHITE_BOTTOM
         ),
+    }
+
+
+STRIP_CELLS = {"stan_font.bmp": SMALL_CELL, "f_yellow.bmp": MENU_CELL, "f_white.bmp": MENU_CELL}
+PRINTABLE = range(33, 127)  # the codes with a visible glyph: not the space, not DEL
+
+
+def glyph_problems(strips, font_dir):
+    """What makes a strip less legible than its source font (see glyph_shape)."""
+    sources = font_strips(font_dir, bold=False)
+    problems = []
+    for name, strip in strips.items():
+        problems += strip_problems(
+            name, strip, sources[name], STRIP_CELLS[name], GLYPH_COUNT, FIRST_CODE, PRINTABLE
+        )
+    return problems
+
+
+def build_pictures(font_dir):
+    """Every output file, name -> bytes, in a fixed order."""
+    logo = load_pcf(font_dir / LOGO_FONT)
+    menu = load_pcf(font_dir / MENU_FONT)
+    files = {
+        "title.bmp": make_title(logo, menu),
+        "back.bmp": make_back(),
+        "button.bmp": make_button(),
+        "icon.bmp": make_window_icon(),
+        **font_strips(font_dir),
     }
     for value, picture in enumerate(make_pictures()):
         files[f"{value}.bmp"] = picture
@@ -128,7 +165,7 @@ def first_difference(fresh_dir, committed_dir, names):
     return None
 
 
-def check(files):
+def check(files, font_dir):
     with tempfile.TemporaryDirectory() as temp:
         fresh = Path(temp)
         write_all(fresh, files)
@@ -139,6 +176,10 @@ def check(files):
             f" (the committed pictures were made from the fonts of {FONT_PACKAGE})",
             file=sys.stderr,
         )
+        return 1
+    committed = {name: Canvas.from_bmp((DEFAULT_OUT / name).read_bytes()) for name in STRIP_CELLS}
+    for problem in glyph_problems(committed, font_dir):
+        print(f"make_gfx: {DEFAULT_OUT}/{problem}", file=sys.stderr)
         return 1
     return 0
 
@@ -171,7 +212,7 @@ def main(argv):
         return 1
     icon = make_icon_png()
     if args.check:
-        return check(files) or check_icon(icon)
+        return check(files, args.fonts) or check_icon(icon)
     write_all(args.out, files)
     args.icon.parent.mkdir(parents=True, exist_ok=True)
     args.icon.write_bytes(icon)

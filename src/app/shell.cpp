@@ -15,10 +15,12 @@
 #include "video/queue.h"
 #include "video/screen.h"
 #include "video/timer.h"
+#include "video/view.h"
 
 #include <SDL/SDL.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -37,18 +39,37 @@ const char *environment(const char *name) {
     return std::getenv(name);
 }
 
-// The compatibility library's settings, the desktop's size and the pad layout
-// they give, around SDL's start.
+// The player's factor for the window, from KOLUMO_SCALE; 0 when none (or
+// none that can be used) was chosen.
+int chosen_scale() {
+    const char *text = std::getenv("KOLUMO_SCALE");
+    if (!text || !*text)
+        return 0;
+    const int scale = sdl_scale_of(text);
+    if (scale == 0)
+        std::fprintf(stderr,
+                     "KOLUMO_SCALE '%s' is not a whole number from 1 to %i; the desktop's "
+                     "scale is used\n",
+                     text, SDL_SCALE_MAX);
+    return scale;
+}
+
+// The compatibility library's settings, the desktop's size, the window's
+// factor and the pad layout they give, around SDL's start.
 void start_sdl() {
     const SDL_version *linked = SDL_Linked_Version();
     const bool compat = lib_is_compat(linked->major, linked->minor, linked->patch);
     lib_set(lib_init_settings(environment, compat));
     sdl_init(SHELL_SDL_FLAGS);
-    char driver[32] = "";
-    lib_set(lib_screen_settings(environment, compat, SDL_VideoDriverName(driver, sizeof driver)));
+    // The desktop's size, before the first mode changes what SDL reports.
     const SDL_VideoInfo *desktop = SDL_GetVideoInfo();
-    lib_set(lib_window_settings(environment, compat, desktop->current_w, desktop->current_h,
-                                SCREEN_W, SCREEN_H));
+    const SdlScaling scaling{compat, desktop->current_w, desktop->current_h, chosen_scale()};
+    sdl_use_scaling(scaling);
+    const int scale = sdl_window_scale(scaling, SCREEN_W, SCREEN_H);
+    lib_set(lib_window_settings(environment, compat, scale));
+    char driver[32] = "";
+    lib_set(lib_screen_settings(environment, compat, SDL_VideoDriverName(driver, sizeof driver),
+                                lib_library_scale(environment, scale), lib_has_render_node()));
     const bool controllers = lib_uses_controllers(environment, compat);
     input_use({compat, controllers ? INPUT_PAD_CONTROLLER : INPUT_PAD_CONSOLE, SCREEN_W, SCREEN_H});
     sdl_set_push_interval(compat ? LIB_COMPAT_PUSH_INTERVAL_MS : 0);
@@ -69,15 +90,19 @@ void play_game(Game *game) {
 // Returns false when this frame ends the menu loop.
 bool handle_control(Game *game, const InputControl &control) {
     bool running = true;
+    std::int32_t action = 0;
     if (control.kind == INPUT_QUIT)
         quit_requested = 1;
     else if (control.kind == INPUT_JOY && control.command == INPUT_CMD_BACK)
-        quit_requested = 1;
+        quit_requested = 1; // SELECT: the console's way out, from any menu
     else if (control.kind == INPUT_KEY && control.command == INPUT_CMD_BACK) // Escape
-        running = false;
+        // A desktop player expects Escape to go back; only the main menu has
+        // nothing to go back to.
+        running = MM_Back(&action);
 
     const SettingsRecord before = Settings;
-    const std::int32_t action = MM_Evt(&control);
+    if (action == 0)
+        action = MM_Evt(&control);
     if (std::memcmp(&before, &Settings, sizeof before) != 0)
         home_keep(cfg_save);
     if (action == ACT_QUIT)
@@ -110,6 +135,7 @@ void shell_start(Game *game) {
     cfg_load();
     *game = Game{};
     start_sdl();
+    sdl_set_icon("icon.bmp");
     sdl_setvideomode(SCREEN_W, SCREEN_H, SDL_SCREEN_DEPTH, 0);
     SDL_WM_SetCaption("Kolumo", nullptr);
     SDL_JoystickOpen(0); // none is fine: the touch screen and keys still work
@@ -142,7 +168,7 @@ void shell_stop(Game *game) {
     game->cards = nullptr;
     cfg_save();
     sdl_set_push_interval(0); // shows what was held back, while there is a screen
-    SDL_Quit();
+    sdl_quit();
     lib_unset_own(); // the launcher started next is no SDL 1.2 program of ours
 }
 

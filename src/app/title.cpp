@@ -62,7 +62,7 @@ void build_graphics_menu(Menu *graphics, Menu *main_menu) {
     M_Add(graphics, ME_CrtSwt("Fullscreen:", &Settings.fullscreen, "Off", "On"));
     M_Add(graphics, ME_CrtSwt("Dim Effect:", &Settings.dim, "Off", "On"));
     M_Add(graphics, ME_CrtLbl(""));
-    M_Add(graphics, ME_CrtSub("Back", main_menu));
+    M_AddBack(graphics, ME_CrtSub("Back", main_menu));
 }
 
 } // namespace

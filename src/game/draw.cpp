@@ -10,6 +10,8 @@
 #include "video/queue.h"
 #include "video/screen.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +52,55 @@ struct PanelShown {
 };
 
 PanelShown panel;
+
+// What the board drew under each corner of the panel (backdrop, shadows,
+// frames), kept as it draws, so that a corner drawn again restores the board
+// and not the bare backdrop over the outermost cells of a 5-row board.
+SDL_Surface *under_upper = nullptr;
+SDL_Surface *under_lower = nullptr;
+
+struct Corner {
+    int x, y;
+    SDL_Surface *under;
+    bool *shown;
+};
+
+std::array<Corner, 2> corners() {
+    const int x = sdl_screen->w - PANEL_W;
+    return {{{x, 0, under_upper, &panel.upper},
+             {x, sdl_screen->h - PANEL_H, under_lower, &panel.lower}}};
+}
+
+SDL_Surface *make_under_corner() {
+    SDL_Surface *under = ssur_create(PANEL_W, PANEL_H, 0);
+    host_set_key(under, false, 0); // the board's black is drawn back too
+    return under;
+}
+
+// After the board drew the area (x, y, w, h) of the screen: the parts of it
+// under the panel's corners are kept, and those corners are due again.
+void keep_under_corners(int x, int y, int w, int h) {
+    for (const Corner &corner : corners()) {
+        const int left = std::max(x, corner.x), top = std::max(y, corner.y);
+        const int right = std::min(x + w, corner.x + PANEL_W);
+        const int bottom = std::min(y + h, corner.y + PANEL_H);
+        if (right <= left || bottom <= top)
+            continue;
+        if (corner.under)
+            ssur_copy(sdl_screen, left, top, right - left, bottom - top, corner.under,
+                      left - corner.x, top - corner.y);
+        *corner.shown = false;
+    }
+}
+
+// A corner of the panel back to what the board drew there.
+void restore_corner(const Corner &corner) {
+    if (corner.under)
+        ssur_copy(corner.under, 0, 0, PANEL_W, PANEL_H, sdl_screen, corner.x, corner.y);
+    else
+        ssur_copy(game_pictures.back, corner.x, corner.y, PANEL_W, PANEL_H, sdl_screen, corner.x,
+                  corner.y);
+}
 
 // Copies an area of the backdrop to the same place on the screen.
 void restore(int x, int y, int w, int h) {
@@ -129,17 +180,6 @@ void write_text(BmpFont *font, std::int32_t align, int x, int y, const char *for
     sfnt_write(font, sdl_screen, x, y, text, SDL_ALPHA_OPAQUE);
 }
 
-// A corner whose area a drawing reaches is no longer what the panel drew.
-void mark_corners_under(int x, int y, int w, int h) {
-    const int right = sdl_screen->w - PANEL_W;
-    if (x + w <= right)
-        return;
-    if (y < PANEL_H)
-        panel.upper = false;
-    if (y + h > sdl_screen->h - PANEL_H)
-        panel.lower = false;
-}
-
 void write_upper_texts(const Game *game) {
     write_text(game_pictures.font, SFNT_RIGHT | SFNT_TOP, sdl_screen->w - PANEL_TEXT_INSET,
                PAIRS_TOP, "Pairs left: %i", game->pairs_left);
@@ -159,7 +199,7 @@ void write_lower_texts(const Game *game) {
 
 void draw_upper_corner(const Game *game) {
     const int w = sdl_screen->w;
-    restore(w - PANEL_W, 0, PANEL_W, PANEL_H);
+    restore_corner(corners()[0]);
     write_upper_texts(game);
     sdl_add_rect(w - PANEL_W, 0, PANEL_W, PANEL_H);
 }
@@ -167,7 +207,7 @@ void draw_upper_corner(const Game *game) {
 void draw_lower_corner(const Game *game) {
     const int w = sdl_screen->w;
     const int h = sdl_screen->h;
-    restore(w - PANEL_W, h - PANEL_H, PANEL_W, PANEL_H);
+    restore_corner(corners()[1]);
     write_lower_texts(game);
     sdl_add_rect(w - PANEL_W, h - PANEL_H, PANEL_W, PANEL_H);
 }
@@ -187,7 +227,7 @@ void game_score_stale() {
 
 void game_draw_backdrop() {
     restore(0, 0, sdl_screen->w, sdl_screen->h);
-    game_score_stale();
+    keep_under_corners(0, 0, sdl_screen->w, sdl_screen->h);
 }
 
 void game_load() {
@@ -202,6 +242,10 @@ void game_load() {
     load_images(&pictures);
     pictures.font =
         sfnt_load_fixed("stan_font.bmp", SFNT_STRIP_FIRST, SFNT_STRIP_COUNT, SFNT_SMALL_WIDTH);
+    under_upper = make_under_corner();
+    under_lower = make_under_corner();
+    for (const Corner &corner : corners())
+        ssur_copy(pictures.back, corner.x, corner.y, PANEL_W, PANEL_H, corner.under, 0, 0);
     game_score_stale();
 }
 
@@ -219,6 +263,8 @@ void game_free() {
     if (pictures.font)
         sfnt_free(pictures.font);
     pictures.font = nullptr;
+    ssur_free(under_upper);
+    ssur_free(under_lower);
 }
 
 void game_draw_card(Game *game, int col, int row, int face) {
@@ -228,7 +274,6 @@ void game_draw_card(Game *game, int col, int row, int face) {
     const int size = shadow_off + GAME_CARD;
     restore(x, y, size, size);
     sdl_add_rect(x, y, size, size);
-    mark_corners_under(x, y, size, size);
     const std::int32_t value = game->cards[col + row * game->cols];
     if (value != CARD_REMOVED) {
         ssur_set_blit(game_pictures.shadow, 0, 0, GAME_CARD, GAME_CARD, sdl_screen, x + shadow_off,
@@ -242,6 +287,7 @@ void game_draw_card(Game *game, int col, int row, int face) {
     }
     if (game->cursor_shown && col == game->cursor_col && row == game->cursor_row)
         draw_cursor(x, y);
+    keep_under_corners(x, y, size, size);
 }
 
 void game_draw_cards(Game *game, int face) {

@@ -62,10 +62,12 @@ void game_reveal(Game *game) {
     game_draw_cards(game, GAME_FACE_UP);
     timer_reset();
     GameReveal phase;
+    bool hidden = false;
     while (!phase.done) {
-        const std::uint32_t ms = Settings.reveal == REVEAL_TIMED ? timer_elapsed() : 0;
+        const std::uint32_t elapsed = Settings.reveal == REVEAL_TIMED ? timer_elapsed() : 0;
         InputControl control;
         const bool got = input_poll(&control);
+        const std::uint32_t ms = game_play_ms(&hidden, got ? &control : nullptr, elapsed);
         game_reveal_pass(&phase, Settings.reveal, ms, got ? &control : nullptr);
         if (phase.quit)
             quit_requested = 1;
@@ -76,18 +78,20 @@ void game_reveal(Game *game) {
 
 void game_run(Game *game) {
     timer_reset();
+    bool hidden = false;
     while (!quit_requested) {
         GameInput input;
         InputControl control;
         const CursorShown before = cursor_of(game);
-        if (input_poll(&control))
+        const bool got = input_poll(&control);
+        if (got)
             input = game_input(game, control);
         if (input.turned)
             game_draw_card(game, input.col, input.row, GAME_FACE_UP);
         draw_cursor_change(game, before);
         if (input.quit)
             quit_requested = 1;
-        game_advance(game, timer_elapsed());
+        game_advance(game, game_play_ms(&hidden, got ? &control : nullptr, timer_elapsed()));
         if (game_resolve(game)) {
             game_draw_card(game, game->first_col, game->first_row, GAME_FACE_DOWN);
             game_draw_card(game, game->second_col, game->second_row, GAME_FACE_DOWN);
@@ -99,9 +103,16 @@ void game_run(Game *game) {
         } else if (game->state == TURN_WON && !quit_requested) {
             // A quit in the frame that clears the board ends the run at the
             // next frame's top; a message waiting for a key would hold it up.
+            // The cursor leaves first: it would stand in the message's text.
+            if (game_cursor_hide(game))
+                draw_cell(game, game->cursor_col, game->cursor_row);
             game_draw_win_message();
-            if (sdl_wait_key())
+            InputControl ended;
+            if (sdl_wait_key(&ended))
                 quit_requested = 1;
+            // Escape leaves the game here as during play.
+            if (ended.kind == INPUT_KEY && ended.command == INPUT_CMD_BACK)
+                break;
             deal_again(game);
         }
         timer_delay(TIMER_FRAME_PAUSE_MS);

@@ -190,6 +190,21 @@ bool game_face_up(const Game *game, int col, int row) {
     }
 }
 
+std::uint32_t game_play_ms(bool *hidden, const InputControl *control, std::uint32_t ms) {
+    const bool was_hidden = *hidden;
+    if (control && control->kind == INPUT_HIDDEN)
+        *hidden = true;
+    else if (control && control->kind != INPUT_NONE)
+        *hidden = false; // shown again, or played: the window is in use
+    return was_hidden ? 0 : ms;
+}
+
+bool game_cursor_hide(Game *game) {
+    const bool shown = game->cursor_shown;
+    game->cursor_shown = false;
+    return shown;
+}
+
 GameInput game_input(Game *game, const InputControl &control) {
     GameInput input;
     switch (control.kind) {

@@ -93,6 +93,17 @@ GameInput game_input(Game *game, const InputControl &control);
 // and taken from the pause while two cards are shown; its end is TURN_RESOLVE.
 void game_advance(Game *game, std::uint32_t ms);
 
+// The milliseconds of a frame that count as play, given the frame's control
+// (null for none): all of them, but none while the window is minimised or
+// hidden (from INPUT_HIDDEN to INPUT_SHOWN or the player's next control),
+// and none of the frame that ends that, which spans the time away. hidden
+// is the loop's own record of it.
+std::uint32_t game_play_ms(bool *hidden, const InputControl *control, std::uint32_t ms);
+
+// Takes the card cursor off the board, before text is drawn over it; true
+// when it was shown, so that its cell is to be redrawn.
+bool game_cursor_hide(Game *game);
+
 // In TURN_RESOLVE: compares the two cells, removes a found pair, counts the
 // try and goes to TURN_IDLE, or to TURN_WON with the last pair. True when it
 // resolved, so that both cells are to be redrawn face down.

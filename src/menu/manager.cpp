@@ -197,6 +197,15 @@ std::int32_t MM_Act(bool forward) {
     }
 }
 
+bool MM_Back(std::int32_t *action) {
+    Menu *menu = menu_manager.cur_menu;
+    if (!menu || !menu->back)
+        return false;
+    make_current(menu, menu->back);
+    *action = MM_Act(true);
+    return true;
+}
+
 std::int32_t MM_Evt(const InputControl *control) {
     Menu *menu = menu_manager.cur_menu;
     // A menu without a selectable entry has nothing to act on.

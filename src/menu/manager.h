@@ -59,6 +59,11 @@ void MM_Keys();
 // Activates the current entry of the shown menu; returns an action id or 0.
 std::int32_t MM_Act(bool forward);
 
+// Escape in the shown menu: makes its back entry current and activates it,
+// the action id (or 0) in action; false in a menu without one, where Escape
+// quits.
+bool MM_Back(std::int32_t *action);
+
 // Hands one control to the shown menu; returns an action id or 0.
 std::int32_t MM_Evt(const InputControl *control);
 

@@ -10,6 +10,7 @@ Menu *M_Crt() {
         std::exit(1);
     }
     menu->cur = nullptr;
+    menu->back = nullptr;
     dl_init(&menu->entries, DL_AUTODELETE, ME_Del);
     return menu;
 }
@@ -26,6 +27,12 @@ void M_Add(Menu *menu, MenuEntry *entry) {
         entry->level = ME_LEVEL_FULL;
         menu->cur = entry;
     }
+}
+
+void M_AddBack(Menu *menu, MenuEntry *entry) {
+    M_Add(menu, entry);
+    if (entry)
+        menu->back = entry;
 }
 
 void M_Del(void *menu) {

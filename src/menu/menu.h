@@ -7,6 +7,7 @@
 struct Menu {
     DynList entries; // owned MenuEntry records, destroyed through ME_Del
     MenuEntry *cur;  // the current entry; null until a selectable entry is added
+    MenuEntry *back; // one of entries, what Escape does here; null where Escape quits
 };
 
 // A new empty menu; no memory ends the program.
@@ -15,6 +16,10 @@ Menu *M_Crt();
 // Appends entry, which the menu owns from now on; the first selectable entry
 // becomes current.
 void M_Add(Menu *menu, MenuEntry *entry);
+
+// M_Add for the entry that leads back from a submenu: Escape released in the
+// menu does what it does (MM_Back).
+void M_AddBack(Menu *menu, MenuEntry *entry);
 
 // Destroy callback of the manager's menu list: the entries, then the menu.
 void M_Del(void *menu);

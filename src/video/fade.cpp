@@ -5,6 +5,7 @@
 #include "video/input.h"
 #include "video/screen.h"
 #include "video/timer.h"
+#include "video/view.h"
 
 #include <SDL/SDL.h>
 
@@ -27,7 +28,7 @@ SDL_Rect whole_screen() {
 }
 
 void show_whole_screen() {
-    SDL_UpdateRect(sdl_screen, 0, 0, 0, 0);
+    sdl_view_show_area(0, 0, 0, 0);
 }
 
 void fill_screen_black() {
@@ -81,7 +82,7 @@ void play_fade(int steps, int pause_ms, int top, bool fade_in) {
 
 // SDL_WaitEvent's own loop, with its pause taken from the timer's clock so
 // that a test clock can run it.
-bool sdl_wait_key() {
+bool sdl_wait_key(InputControl *ended) {
     for (;;) {
         SDL_PumpEvents();
         SDL_Event event;
@@ -93,6 +94,8 @@ bool sdl_wait_key() {
             continue;
         }
         const InputControl control = input_of(event, input_platform());
+        if (ended)
+            *ended = control;
         if (control.kind == INPUT_QUIT)
             return true;
         if (control.kind == INPUT_KEY || control.kind == INPUT_RELEASE ||

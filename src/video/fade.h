@@ -9,9 +9,12 @@ constexpr int SDL_FADE_STEPS = 8;
 constexpr int SDL_FADE_PAUSE_MS = 20;
 constexpr int SDL_FADE_TOP = 255;
 
+struct InputControl;
+
 // Blocks until a key or mouse-button release, a confirm button's press or a
-// quit event; true when it was the quit event.
-bool sdl_wait_key();
+// quit event; true when it was the quit event. The control that ended the
+// wait goes to ended, when given.
+bool sdl_wait_key(InputControl *ended = nullptr);
 
 // Fade levels, a frame at level L showing the picture at opacity 255 - L: a fade
 // out steps up from 0 by top / steps while the level stays <= top, a fade in

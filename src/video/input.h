@@ -16,6 +16,8 @@ constexpr int INPUT_RELEASE = 2; // mouse button `button` released at (x, y)
 constexpr int INPUT_KEY = 3;     // key `key` released, typing character `ch`
 constexpr int INPUT_JOY = 4;     // joystick button `button` pressed
 constexpr int INPUT_QUIT = 5;    // the platform's quit event (window closed, Ctrl-C)
+constexpr int INPUT_HIDDEN = 6;  // the window was minimised or hidden (not a loss of focus)
+constexpr int INPUT_SHOWN = 7;   // the window is shown again
 
 // What a control asks for on any device: a direction, confirm, back (the
 // console's SELECT, a controller's Back, Escape) or a new board ('r'). Keys
@@ -54,12 +56,21 @@ constexpr int INPUT_KEY_COUNT = 323; // every key code is below it
 constexpr int INPUT_PAD_CONSOLE = 0;
 constexpr int INPUT_PAD_CONTROLLER = 1;
 
+// Where the game's screen lies in the window (as sdl_view has it): pointer
+// positions come back through it in game pixels.
+struct InputView {
+    int scale = 1;
+    int x = 0;
+    int y = 0;
+};
+
 // The platform the events come from, set once at start (input_use).
 struct InputPlatform {
     bool compat = false; // SDL 1.2's compatibility library over SDL 2
     int pad = INPUT_PAD_CONSOLE;
-    int window_w = 0; // the window's size, whose centre the library's made-up motion goes to
+    int window_w = 0; // the screen's size, whose centre the library's made-up motion goes to
     int window_h = 0;
+    InputView view{}; // where the screen lies in the window, for pointer positions
 };
 
 struct InputControl {
@@ -72,14 +83,16 @@ struct InputControl {
     int command = INPUT_CMD_NONE;
 };
 
-// The control one event stands for on the platform. The compatibility
+// The control one event stands for on the platform, pointer positions in
+// game pixels (through the platform's view). The compatibility
 // library makes a motion up when it opens the window, wherever the pointer
 // is: to the window's centre, moving by nothing. There such a motion becomes
 // INPUT_NONE (a player who really stops right at the centre selects with the
 // next pixel).
 InputControl input_of(const SDL_Event &event, InputPlatform platform = {});
 
-// The platform that input_poll and sdl_wait_key read events of.
+// The platform that input_poll and sdl_wait_key read events of; the view is
+// always the current one (sdl_view).
 void input_use(InputPlatform platform);
 InputPlatform input_platform();
 

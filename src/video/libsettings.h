@@ -50,10 +50,8 @@ bool lib_is_compat(int major, int minor, int patch);
 // the program is going to scale the window.
 LibSettings lib_init_settings(LibGetenv env, bool compat);
 
-// What to set before the first window of w x h on a desktop of desktop_w x
-// desktop_h: the window's scale.
-LibSettings lib_window_settings(LibGetenv env, bool compat, int desktop_w, int desktop_h, int w,
-                                int h);
+// What to set before the first window, for a window of factor scale.
+LibSettings lib_window_settings(LibGetenv env, bool compat, int scale);
 
 // What to set once SDL has started on video_driver, before the first window.
 // SDL 2 shows the screen through OpenGL by default, on a desktop without a
@@ -61,9 +59,25 @@ LibSettings lib_window_settings(LibGetenv env, bool compat, int desktop_w, int d
 // Under X11, whose windows have a framebuffer of their own, its software
 // renderer on that framebuffer shows the same picture for a fraction of the
 // work: both settings together (either alone keeps the OpenGL path), unless
-// the player chose either. Other drivers (Wayland, KMS/DRM) keep the default:
-// without a window framebuffer the software path would have no screen.
-LibSettings lib_screen_settings(LibGetenv env, bool compat, const char *video_driver);
+// the player chose either. That is the choice at factor 1, where there is
+// nothing to scale, and wherever OpenGL would itself run in software (no
+// render node, or Mesa told to draw in software); at factor 2 or more with a
+// render node a graphics card scales, and SDL 2's default stays. Other
+// drivers (Wayland, KMS/DRM) keep the default: without a window framebuffer
+// the software path would have no screen.
+LibSettings lib_screen_settings(LibGetenv env, bool compat, const char *video_driver, int scale,
+                                bool render_node);
+
+// Whether Mesa is told to draw OpenGL in software (LIBGL_ALWAYS_SOFTWARE, or
+// a software Gallium driver in GALLIUM_DRIVER).
+bool lib_software_gl(LibGetenv env);
+
+// The factor the library scales its window by: the player's
+// SDL12COMPAT_WINDOW_SCALING (whole part) where set, else the program's.
+int lib_library_scale(LibGetenv env, int program_scale);
+
+// Whether the machine has a render node of a graphics card (/dev/dri/renderD*).
+bool lib_has_render_node();
 
 // The largest whole scale at which a w x h window takes at most three
 // quarters of the desktop each way, leaving room for its frame and the

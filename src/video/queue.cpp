@@ -2,6 +2,7 @@
 
 #include "video/screen.h"
 #include "video/timer.h"
+#include "video/view.h"
 
 #include <array>
 #include <cstdint>
@@ -17,9 +18,9 @@ bool pushed = false; // since the interval was set
 
 void push_queue() {
     if (sdl_rect_count == SDL_RECT_CAPACITY)
-        SDL_UpdateRect(sdl_screen, 0, 0, sdl_screen->w, sdl_screen->h);
+        sdl_view_show_area(0, 0, sdl_screen->w, sdl_screen->h);
     else
-        SDL_UpdateRects(sdl_screen, sdl_rect_count, sdl_rects.data());
+        sdl_view_show(sdl_rect_count, sdl_rects.data());
     sdl_rect_count = 0;
     last_push_ms = timer_now();
     pushed = true;
@@ -85,10 +86,10 @@ Uint32 sdl_push_interval() {
 
 void sdl_update_rect(int x, int y, int w, int h) {
     if (x == 0 && y == 0 && w == 0 && h == 0) {
-        SDL_UpdateRect(sdl_screen, 0, 0, 0, 0);
+        sdl_view_show_area(0, 0, 0, 0);
         return;
     }
     // SDL does not check an area that starts left of or above the screen.
     if (sdl_clip_rect(x, y, w, h, sdl_screen->w, sdl_screen->h))
-        SDL_UpdateRect(sdl_screen, x, y, static_cast<Uint32>(w), static_cast<Uint32>(h));
+        sdl_view_show_area(x, y, w, h);
 }

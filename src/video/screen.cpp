@@ -3,6 +3,8 @@
 #include "common/regular_file.h"
 #include "video/bmp.h"
 #include "video/host.h"
+#include "video/pixel.h"
+#include "video/view.h"
 
 #include <algorithm>
 #include <array>
@@ -106,7 +108,7 @@ void sdl_init(Uint32 flags) {
         std::exit(1);
     }
     SDL_EnableUNICODE(1);
-    std::atexit(SDL_Quit);
+    std::atexit(sdl_quit);
     char driver[DRIVER_NAME_SIZE] = "";
     if ((flags & SDL_INIT_VIDEO) && SDL_VideoDriverName(driver, sizeof driver) &&
         sdl_no_display(driver, std::getenv("SDL_VIDEODRIVER"))) {
@@ -124,14 +126,23 @@ bool sdl_no_display(const char *chosen, const char *requested) {
 }
 
 int sdl_setvideomode(int width, int height, int depth, Uint32 flags) {
-    const int offered = SDL_VideoModeOK(width, height, depth, flags);
+    // The window may be larger than the screen every picture is drawn into.
+    SdlModePlan plan = sdl_mode_plan(sdl_scaling(), width, height, (flags & SDL_FULLSCREEN) != 0);
+    // A larger mode that SDL refuses leaves the screen's own size, as without scaling.
+    const SdlModePlan unscaled{width, height, 1};
+    if (plan.scale > 1 && SDL_VideoModeOK(plan.width, plan.height, depth, flags) == 0)
+        plan = unscaled;
+    const int offered = SDL_VideoModeOK(plan.width, plan.height, depth, flags);
     if (offered == 0)
         std::fprintf(stderr,
                      "ERR: SDL_VideoModeOK says mode %ix%ix%i is invalid...\n"
                      "trying to emulate with 16 bits depth\n",
-                     width, height, depth);
-    sdl_screen = SDL_SetVideoMode(width, height, offered != 0 ? offered : SDL_SCREEN_DEPTH, flags);
-    if (!sdl_screen) {
+                     plan.width, plan.height, depth);
+    const int chosen = offered != 0 ? offered : SDL_SCREEN_DEPTH;
+    bool set = sdl_view_set_mode(plan, width, height, chosen, flags);
+    if (!set && plan.scale > 1)
+        set = sdl_view_set_mode(unscaled, width, height, chosen, flags);
+    if (!set) {
         // Every caller draws into sdl_screen right after, so there is no going on.
         std::fprintf(stderr, "ERR: sdl_setvideomode: %s", SDL_GetError());
         std::exit(1);
@@ -198,6 +209,30 @@ std::FILE *ssur_open(const char *name) {
     if (!file)
         close(fd);
     return file;
+}
+
+SDL_Surface *ssur_read(const char *name, const SsurSizes &sizes) {
+    BmpLayout layout{};
+    bool wrong_size = false;
+    return read_bmp(name, sizes, layout, wrong_size);
+}
+
+void sdl_set_icon(const char *name) {
+    SDL_Surface *icon = ssur_read(name, {1, 1, SDL_ICON_MAX_SIDE, SDL_ICON_MAX_SIDE});
+    if (!icon) {
+        std::fprintf(stderr, "the window has no icon: '%sgfx/%s' cannot be read\n", SSUR_DATA_DIR,
+                     name);
+        return;
+    }
+    if (SDL_LockSurface(icon) == 0) {
+        const Uint32 key =
+            ssur_pixel_value(static_cast<const Uint8 *>(icon->pixels), icon->format->BytesPerPixel);
+        SDL_UnlockSurface(icon);
+        host_set_key(icon, true, key);
+    }
+    // SDL keeps a copy of its own.
+    SDL_WM_SetIcon(icon, nullptr);
+    SDL_FreeSurface(icon);
 }
 
 void ssur_free(SDL_Surface *&surface) {

@@ -74,5 +74,19 @@ bool ssur_path(char *buf, std::size_t size, const char *name);
 // or it cannot be opened. The caller closes it.
 std::FILE *ssur_open(const char *name);
 
+// Reads kolumo/gfx/<name> as it is, unconverted, checked as ssur_load checks
+// a picture; null, without a message, when it cannot be read or its size
+// misses sizes. The caller frees it with SDL_FreeSurface.
+SDL_Surface *ssur_read(const char *name, const SsurSizes &sizes);
+
+// The largest window icon the program reads.
+constexpr int SDL_ICON_MAX_SIDE = 256;
+
+// Gives the window the picture kolumo/gfx/<name> as its icon, its top-left
+// pixel's colour transparent; SDL 1.2 takes an icon only before the first
+// video mode. A picture that cannot be read leaves the window without an
+// icon, with one warning.
+void sdl_set_icon(const char *name);
+
 // Frees a surface of the program's, if there is one, and clears the pointer.
 void ssur_free(SDL_Surface *&surface);

@@ -97,6 +97,27 @@ TEST_F(ShellRun, KeysChangeCardsAndGraphicsThenEscapeSavesThem) {
     EXPECT_EQ(saved(), (std::array<std::int32_t, 6>{0, 1, 1, 6, 4, 2}));
 }
 
+// Escape in the graphics menu does what its "Back" does; in the main menu it
+// quits; SELECT quits from either.
+TEST_F(ShellRun, EscapeInASubmenuGoesBackAndInTheMainMenuQuitsSelectQuitsFromAny) {
+    start();
+    Menu *main_menu = menu_manager.cur_menu;
+    MenuEntry *graphics = entry_named(main_menu, "Graphics");
+    ASSERT_NE(graphics, nullptr);
+    play({key_up(SDLK_DOWN), key_up(SDLK_DOWN), key_up(SDLK_DOWN), key_up(SDLK_RETURN),
+          key_up(SDLK_RIGHT), key_up(SDLK_ESCAPE), key_up(SDLK_UP), key_up(SDLK_ESCAPE)});
+    EXPECT_EQ(menu_manager.cur_menu, main_menu);
+    EXPECT_EQ(Settings.fullscreen, 1); // changed in the graphics menu, then back
+    EXPECT_STREQ(main_menu->cur->name, "Reveal Cards At Beginning:"); // Up: the loop ran on
+    EXPECT_EQ(quit_requested, 0);
+    SDL_Event left;
+    EXPECT_EQ(SDL_PollEvent(&left), 0); // the last Escape ended the loop
+    play({key_up(SDLK_DOWN), key_up(SDLK_RETURN), joy_select()});
+    EXPECT_NE(menu_manager.cur_menu, main_menu); // SELECT in the graphics menu
+    EXPECT_EQ(quit_requested, 1);
+    stop();
+}
+
 TEST_F(ShellRun, StartsVideoAndJoystickWithoutTheTimerThread) {
     start();
     EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), Uint32{SDL_INIT_VIDEO | SDL_INIT_JOYSTICK});

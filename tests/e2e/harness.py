@@ -249,12 +249,12 @@ class XServer:
         kill_group(self.process, signal.SIGTERM)
 
 
-def fullscreen_view():
+def fullscreen_view(size=(X_SCREEN_W, X_SCREEN_H)):
     """(scale, left, top): where fullscreen play shows the game's picture on
-    the X screen. SDL 1.2 centres it as it is; SDL 2 (under the compatibility
-    library) scales it up to fill the screen, keeping its shape."""
-    scale = min(X_SCREEN_W // SCREEN_W, X_SCREEN_H // SCREEN_H) if OVER_SDL2 else 1
-    return scale, (X_SCREEN_W - SCREEN_W * scale) // 2, (X_SCREEN_H - SCREEN_H * scale) // 2
+    an X screen of that size: scaled by the largest whole factor the screen
+    holds, centred, on either library."""
+    scale = max(1, min(size[0] // SCREEN_W, size[1] // SCREEN_H))
+    return scale, (size[0] - SCREEN_W * scale) // 2, (size[1] - SCREEN_H * scale) // 2
 
 
 def kill_group(process, first_signal=signal.SIGKILL):
@@ -357,6 +357,13 @@ class Kolumo:
         maps = read_file("/proc/%d/maps" % self.process.pid).decode()
         return maps_file(maps, os.path.join(SDL_DIR, SDL_LIBRARY))
 
+    def xprop(self, *names):
+        """The window's X properties of those names, as xprop prints them."""
+        return subprocess.run(
+            ["xprop", "-id", self.window, *names], env=self.env, capture_output=True, text=True,
+            timeout=COMMAND_TIMEOUT, check=True,
+        ).stdout
+
     def geometry(self):
         for line in self.xdotool("getwindowgeometry", self.window).splitlines():
             if "Geometry:" in line:
@@ -382,7 +389,7 @@ class Kolumo:
         )
         shot = Image.from_ppm(ppm.stdout)
         if whole_screen:
-            scale, left, top = fullscreen_view()
+            scale, left, top = fullscreen_view(self.xserver.size)
             rows = [[shot.px(left + x * scale, top + y * scale) for x in range(SCREEN_W)] for y in range(SCREEN_H)]
             shot = Image(SCREEN_W, SCREEN_H, rows)
         return shot
@@ -433,7 +440,7 @@ class Kolumo:
         """Moves the pointer to (x, y) in the window, or in the picture that
         fullscreen play centres on the X screen."""
         if whole_screen:
-            scale, left, top = fullscreen_view()
+            scale, left, top = fullscreen_view(self.xserver.size)
             self.xdotool("mousemove", left + x * scale + scale // 2, top + y * scale + scale // 2)
         else:
             self.xdotool("mousemove", "--window", self.window, x, y)

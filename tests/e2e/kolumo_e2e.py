@@ -8,12 +8,14 @@ xdotool and judged by screenshots, exit status, output and the settings file
 """
 
 import os
+import subprocess
 import sys
 import time
 import unittest
 
 from harness import (
     BOARDS,
+    CURSOR_RGB,
     DEFAULT_SETTINGS,
     E2E,
     GRAPHICS_MENU,
@@ -27,6 +29,7 @@ from harness import (
     KeyboardPlayer,
     Kolumo,
     Player,
+    near,
     screen,
     settings_bytes,
 )
@@ -283,6 +286,23 @@ class WinBoard(E2E):
         self.interrupt(game)
 
 
+class WinThenEscape(E2E):
+    def test_escape_at_the_win_message_leaves_for_the_menu_and_escape_in_a_submenu_goes_back(self):
+        board = BOARDS[0]
+        game = self.start(settings=settings_bytes(board_size=0))
+        self.wait_menu(game)
+        self.start_game(game, board)
+        Player(game, board).play()
+        game.key("Escape")
+        self.wait_menu(game)
+        game.key("Down", "Down", "Down", "Return")  # Graphics
+        self.wait_menu(game, GRAPHICS_MENU, 0, "Fullscreen: Off")
+        game.key("Escape")  # what "Back" does
+        self.wait_menu(game, MAIN_MENU, 5, "Graphics")
+        self.quit_by_escape(game)
+        self.assertEqual(game.saved_settings(), settings_bytes(board_size=0))
+
+
 class KeyboardOnly(E2E):
     def test_a_whole_board_cleared_from_the_keyboard_and_left_with_escape(self):
         board = BOARDS[0]
@@ -292,6 +312,9 @@ class KeyboardOnly(E2E):
         self.start_game(game, board)
         shot = KeyboardPlayer(game, board).play()
         self.assertGreaterEqual(len(s.message_rows(shot)), 4)
+        # The cursor left the board before the message was drawn over it.
+        cursor = [(x, y) for y in range(SCREEN_H) for x in range(SCREEN_W) if near(shot.px(x, y), CURSOR_RGB)]
+        self.assertEqual(cursor, [])
         game.key("Return")
         shot = game.wait_screen(lambda sh: s.all_cards(sh, board, "back"), what="a new board")
         self.assertFalse(any(s.shows_cursor(shot, board, c, r) for c in range(4) for r in range(4)))
@@ -301,30 +324,126 @@ class KeyboardOnly(E2E):
         self.assertEqual(game.saved_settings(), settings_bytes(board_size=0))
 
 
+def blocks(shot, scale):
+    """The 1x picture a window at that factor shows (each block's top-left
+    pixel), and the first pixel that differs from its block's, or None."""
+    picture = Image(SCREEN_W, SCREEN_H, [[shot.px(x * scale, y * scale) for x in range(SCREEN_W)] for y in range(SCREEN_H)])
+    for y in range(SCREEN_H * scale):
+        for x in range(SCREEN_W * scale):
+            if shot.px(x, y) != picture.px(x // scale, y // scale):
+                return picture, (x, y)
+    return picture, None
+
+
+def still_menu(game, scale):
+    """A screenshot of the title menu at rest in a window of that factor."""
+    s = screen()
+    return game.wait_still(
+        lambda sh: sh.width == SCREEN_W * scale
+        and s.is_white(blocks(sh, scale)[0], MAIN_MENU, 0)
+        and s.shows_label(blocks(sh, scale)[0], MAIN_MENU, 0, "Start Game"),
+        what="the title menu at factor %d" % scale,
+    )
+
+
 class DesktopWindow(E2E):
-    def test_the_compatibility_library_scales_the_window_to_the_desktop_with_square_pixels(self):
-        scale = 3 if OVER_SDL2 else 1  # the classic library never scales
+    DESKTOP = (1920, 1080)
+
+    def still_menu(self, game, scale):
+        picture, odd = blocks(still_menu(game, scale), scale)
+        self.assertIsNone(odd, "a block of more than one colour")
+        return picture
+
+    def test_the_window_takes_the_desktops_factor_in_blocks_of_the_1x_picture(self):
+        one = self.start(settings=settings_bytes(), desktop=self.DESKTOP, env={"KOLUMO_SCALE": "1"})
+        self.assertEqual(one.geometry(), (SCREEN_W, SCREEN_H))
+        small = self.still_menu(one, 1)
+        self.quit_by_escape(one)
 #The scaling method too is the program's own choice here.
-        game = self.start(settings=settings_bytes(), desktop=(1920, 1080), env={"SDL12COMPAT_SCALE_METHOD": ""})
-        self.assertEqual(game.geometry(), (SCREEN_W * scale, SCREEN_H * scale))
-        s = screen()
-        shot = game.wait_screen(
-            lambda sh: sh.width == SCREEN_W * scale, what="the window's picture at its scale"
-        )
-        picture = Image(
-            SCREEN_W, SCREEN_H, [[shot.px(x * scale, y * scale) for x in range(SCREEN_W)] for y in range(SCREEN_H)]
-        )
-        self.assertTrue(s.shows_label(picture, MAIN_MENU, 0, "Start Game"))
-        for y in range(90, 150):  # every pixel a square block of one colour
-            for x in range(SCREEN_W * scale):
-                self.assertEqual(shot.px(x, y * scale + scale - 1), shot.px(x - x % scale, y * scale), (x, y))
+        game = self.start(settings=settings_bytes(), desktop=self.DESKTOP, env={"SDL12COMPAT_SCALE_METHOD": ""})
+        self.assertEqual(game.geometry(), (SCREEN_W * 3, SCREEN_H * 3))
+        self.assertEqual(self.still_menu(game, 3).rows, small.rows)
+        # The pointer is read in game pixels: "Quit" under it, in the window's pixels.
+        quit_y = screen().entry_y(MAIN_MENU, 8)
+        game.click(MENU_X * 3 + 1, quit_y * 3 + 1)
+        self.assertEqual(game.wait_exit(), 0, game.stderr())
+
+    def test_at_factor_1_the_window_is_as_on_a_small_desktop(self):
+        today = self.start(settings=settings_bytes())  # 640 x 480: factor 1, as ever
+        self.assertEqual(today.geometry(), (SCREEN_W, SCREEN_H))
+        before = self.still_menu(today, 1)
+        self.quit_by_escape(today)
+        game = self.start(settings=settings_bytes(), desktop=self.DESKTOP, env={"KOLUMO_SCALE": "1"})
+        self.assertEqual(self.still_menu(game, 1).rows, before.rows)
         self.quit_by_escape(game)
 
-    def test_a_scale_the_player_set_wins(self):
-        game = self.start(settings=settings_bytes(), desktop=(1920, 1080), env={"SDL12COMPAT_WINDOW_SCALING": "2"})
-        scale = 2 if OVER_SDL2 else 1
-        self.assertEqual(game.geometry(), (SCREEN_W * scale, SCREEN_H * scale))
+    def test_a_factor_the_player_set_wins(self):
+        cases = [({"KOLUMO_SCALE": "2"}, 2), ({"KOLUMO_SCALE": "nonsense"}, 3)]
+        if OVER_SDL2:  # the library's own setting, on that library
+            cases.append(({"SDL12COMPAT_WINDOW_SCALING": "2"}, 2))
+        for env, scale in cases:
+            with self.subTest(env=env):
+                game = self.start(settings=settings_bytes(), desktop=self.DESKTOP, env=env)
+                self.assertEqual(game.geometry(), (SCREEN_W * scale, SCREEN_H * scale))
+                self.still_menu(game, scale)
+                self.quit_by_escape(game)
+                if "nonsense" in env.values():
+                    self.assertIn("KOLUMO_SCALE 'nonsense' is not a whole number", game.stderr())
+
+
+class FullscreenFactor(E2E):
+    def test_fullscreen_shows_the_largest_whole_factor_centred_on_black(self):
+        board = BOARDS[0]
+        desktop = (1920, 1080)
+        game = self.start(
+            settings=settings_bytes(fullscreen=1, board_size=0), desktop=desktop, window_manager=OVER_SDL2
+        )
+        s = screen()
+        still_menu(game, 3)
+        game.key("Return")
+        game.wait_screen(lambda sh: s.all_cards(sh, board, "back"), whole_screen=True, what="the board at 4x")
+        whole = Image.from_ppm(
+            subprocess.run(
+                ["convert", "xwd:-", "ppm:-"], input=game.xwd(True), capture_output=True, check=True
+            ).stdout
+        )
+        picture, odd = blocks(Image(1280, 960, [row[320:1600] for row in whole.rows[60:1020]]), 4)
+        self.assertIsNone(odd, "a block of more than one colour")
+        self.assertTrue(s.all_cards(picture, board, "back"))
+        black = (0, 0, 0)
+        for x, y in [(0, 0), (319, 500), (1600, 500), (1919, 1079), (900, 59), (900, 1020)]:
+            self.assertEqual(whole.px(x, y), black, (x, y))
+        self.assertNotEqual(whole.px(320, 60), black)
+        self.interrupt(game)
+
+
+class WindowIcon(E2E):
+    def window_properties(self, game):
+        return game.xprop("WM_CLASS", "WM_HINTS", "_NET_WM_ICON")
+
+    def test_the_window_has_the_games_icon_and_the_launchers_class(self):
+        game = self.start()
+        properties = self.window_properties(game)
+        self.assertIn('WM_CLASS(STRING) = "kolumo", "kolumo"', properties)
+        with open(os.path.join(os.path.dirname(__file__), "..", "..", "packaging", "org.kolumo.kolumo.desktop")) as entry:
+            self.assertIn("StartupWMClass=kolumo\n", entry.read())
+        # The classic library hands X11 a pixmap, SDL 2 the pixels.
+        self.assertTrue(
+            "bitmap id # to use for icon" in properties or "Icon (64 x 64)" in properties, properties
+        )
+        self.wait_menu(game)
         self.quit_by_escape(game)
+        self.assertEqual(game.stderr(), "")
+
+    def test_without_its_icon_the_game_says_so_once_and_plays(self):
+        game = Kolumo(self, missing="icon.bmp")
+        game.find_window()
+        self.wait_menu(game)
+        properties = self.window_properties(game)
+        self.assertNotIn("bitmap id # to use for icon", properties)
+        self.assertNotIn("Icon (64 x 64)", properties)
+        self.quit_by_escape(game)
+        self.assertEqual(game.stderr(), "the window has no icon: 'kolumo/gfx/icon.bmp' cannot be read\n")
 
 
 class Threads(E2E):

@@ -200,14 +200,50 @@ TEST_F(GameDrawTest, ScorePanelRestoresAndQueuesBothCorners) {
     EXPECT_EQ(sdl_rects[1].y, 215);
     EXPECT_EQ(sdl_rects[1].w, 120);
     EXPECT_EQ(sdl_rects[1].h, 25);
-    // The corners cover the nearest cards' outer rows; left of the text is backdrop.
-    EXPECT_EQ(pixel_value(sdl_screen, 201, 24), pixel_value(game_pictures.back, 201, 24));
-    EXPECT_EQ(pixel_value(sdl_screen, 201, 223), pixel_value(game_pictures.back, 201, 223));
     EXPECT_EQ(game_pictures.font->align, SFNT_RIGHT | SFNT_BOTTOM);
     // The time line is the last text written: "Time: 75:02" ends at x 319, y 228.
     const SDL_Rect time = sfnt_last_rect(game_pictures.font);
     EXPECT_EQ(time.x, 320 - 11 * 8 - 1);
     EXPECT_EQ(time.y + time.h, 228);
+}
+
+// The panel's corners, as pixel values, from the screen: (x, y) -> value.
+std::vector<std::pair<std::pair<int, int>, Uint32>> panel_pixels() {
+    std::vector<std::pair<std::pair<int, int>, Uint32>> pixels;
+    for (const int top : {0, 215})
+        for (int y = top; y < top + 25; ++y)
+            for (int x = 200; x < 320; ++x)
+                pixels.push_back({{x, y}, pixel_value(sdl_screen, x, y)});
+    return pixels;
+}
+
+// The panel over the 5-row boards' outermost cards: every pixel of its corners
+// is the board's as drawn (backdrop, shadows, frames) or the panel's text, and
+// a card turned under a corner shows there at the next panel.
+TEST_F(GameDrawTest, ScorePanelKeepsWhatTheBoardDrewUnderItsCorners) {
+    const Uint32 ink = SDL_MapRGB(sdl_screen->format, 240, 242, 236);
+    struct Case {
+        int cols, rows, col, row; // the card turned under the lower corner
+    };
+    for (const Case &c : std::array<Case, 2>{{{6, 5, 4, 4}, {8, 5, 5, 4}}}) {
+        ASSERT_EQ(game_deal(&game, c.cols, c.rows), 1);
+        for (const bool turned : {false, true}) {
+            if (turned)
+                game_draw_card(&game, c.col, c.row, GAME_FACE_UP);
+            const auto board = panel_pixels();
+            int drawn = 0; // pixels where the board is not the bare backdrop
+            for (const auto &[at, value] : board)
+                drawn += value != pixel_value(game_pictures.back, at.first, at.second);
+            EXPECT_GT(drawn, 100) << c.cols << "x" << c.rows;
+            game_draw_score(&game);
+            for (const auto &[at, value] : board) {
+                const Uint32 shown = pixel_value(sdl_screen, at.first, at.second);
+                ASSERT_TRUE(shown == value || shown == ink)
+                    << c.cols << "x" << c.rows << (turned ? " turned" : "") << " at " << at.first
+                    << "," << at.second;
+            }
+        }
+    }
 }
 
 // The screen already shows an unchanged corner: it is neither drawn nor queued.

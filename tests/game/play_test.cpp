@@ -134,6 +134,16 @@ TEST_F(GameRevealTest, EndsOnTheFirstReleaseOrQuitOrAfterFiveSeconds) {
          {{100, key_down(SDLK_a)}, {200, button_down(1)}, {end, quit_event()}},
          5006, // the pass whose milliseconds add up to more than 5000, then its pause
          0},
+        {"timed: minimised for 3 s, it runs 3 s longer",
+         REVEAL_TIMED,
+         {{100, window_active(0)}, {3100, window_active(1)}, {end, quit_event()}},
+         8006, // exactly the 3 s away later
+         0},
+        {"timed: a loss of the keyboard's focus alone does not stop it",
+         REVEAL_TIMED,
+         {{100, window_active(0, SDL_APPINPUTFOCUS)}, {end, quit_event()}},
+         5006,
+         0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -539,4 +549,84 @@ TEST_F(GameTurnTest, AQuitInTheFrameThatClearsTheBoardEndsTheRunWithoutMessageOr
                 << x << "," << y;
     SDL_Event left;
     EXPECT_EQ(SDL_PollEvent(&left), 0);
+}
+
+// Minimised (the window hidden, not only unfocused), neither the play clock
+// nor the pause of two shown cards runs; shown again, the game goes on where
+// it stood.
+TEST_F(GameTurnTest, WhileTheWindowIsMinimisedNeitherTheClockNorThePauseRuns) {
+    struct Case {
+        const char *what;
+        Uint8 state;
+        std::int32_t turn, least_ms, most_ms;
+    };
+    const std::array<Case, 2> cases{{
+        {"minimised for 8 s", SDL_APPACTIVE, TURN_TWO_SHOWN, 250, 350},
+        {"the keyboard's focus lost for 8 s", SDL_APPINPUTFOCUS, TURN_IDLE, 8250, 8350},
+    }};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::srand(5);
+        ASSERT_EQ(game_deal(&game, 4, 4), 1);
+        test_clock_install();
+        const auto a = cell_of(1), b = cell_of(2);
+        play_until({{0, click(a)},
+                    {0, click(b)},
+                    {200, window_active(0, c.state)},
+                    {8200, window_active(1, c.state)}},
+                   8300);
+        EXPECT_EQ(game.state, c.turn);
+        EXPECT_GE(game.time_ms, c.least_ms);
+        EXPECT_LE(game.time_ms, c.most_ms);
+    }
+}
+
+namespace {
+
+// The keys that bring the card cursor from one cell to another.
+void cursor_keys(std::vector<TimedEvent> &script, std::pair<int, int> from,
+                 std::pair<int, int> to) {
+    for (int col = from.first; col != to.first; col += to.first > col ? 1 : -1)
+        script.push_back({0, key_up(to.first > col ? SDLK_RIGHT : SDLK_LEFT)});
+    for (int row = from.second; row != to.second; row += to.second > row ? 1 : -1)
+        script.push_back({0, key_up(to.second > row ? SDLK_DOWN : SDLK_UP)});
+}
+
+} // namespace
+
+// The last pair found from the keyboard: the cursor leaves the board before
+// the message is drawn, and Escape released at the message leaves the game
+// for the menu, without a new board.
+TEST_F(GameTurnTest, AtTheWinMessageNoCursorShowsAndEscapeLeavesForTheMenu) {
+    std::vector<TimedEvent> script;
+    for (int value = 0; value < 7; ++value)
+        for (const SDL_Event &event : {click(cell_of(value)), click(cell_of(value, true)),
+                                       button_up(SDL_BUTTON_RIGHT, 0, 0)})
+            script.push_back({0, event});
+    script.push_back({0, key_up(SDLK_RIGHT)}); // shows the cursor on the top-left cell
+    cursor_keys(script, {0, 0}, cell_of(7));
+    script.push_back({0, key_up(SDLK_RETURN)});
+    cursor_keys(script, cell_of(7), cell_of(7, true));
+    script.push_back({0, key_up(SDLK_RETURN)});
+    script.push_back({0, key_up(SDLK_SPACE)});
+    const Uint32 yellow = SDL_MapRGB(sdl_screen->format, 0xFF, 0xE8, 0x00);
+    int waiting_pauses = 0, cursor_pixels = 0;
+    bool cursor_before = false;
+    test_clock.on_pause = [&] {
+        if (game.state == TURN_TWO_SHOWN && game.pairs_left == 1)
+            cursor_before = cursor_before || shows_cursor(*this, game.cursor_col, game.cursor_row);
+        if (game.state != TURN_WON || ++waiting_pauses > 1)
+            return;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x)
+                cursor_pixels += pixel_value(sdl_screen, x, y) == yellow;
+        push_events({key_up(SDLK_ESCAPE)});
+    };
+    play_until(script, 20000);
+    EXPECT_TRUE(cursor_before);
+    EXPECT_EQ(waiting_pauses, 1);
+    EXPECT_EQ(cursor_pixels, 0);
+    EXPECT_FALSE(game.cursor_shown);
+    EXPECT_EQ(game.pairs_left, 0); // no new board
+    EXPECT_LT(test_clock.now, 20000u);
 }

@@ -240,6 +240,8 @@ Session play(bool reference) {
     const std::string home = make_temp_dir();
     write_settings(home);
     setenv("HOME", home.c_str(), 1);
+    // The session's pointer positions are game pixels, as the window shows them at factor 1.
+    setenv("KOLUMO_SCALE", "1", 1);
     full_redraw_use(reference);
     quit_requested = 0;
     test_clock_install();

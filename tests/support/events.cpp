@@ -76,6 +76,14 @@ SDL_Event quit_event() {
     return event;
 }
 
+SDL_Event window_active(Uint8 gain, Uint8 state) {
+    SDL_Event event{};
+    event.type = SDL_ACTIVEEVENT;
+    event.active.gain = gain;
+    event.active.state = state;
+    return event;
+}
+
 void push_events(std::initializer_list<SDL_Event> events) {
     for (SDL_Event event : events)
         ASSERT_EQ(SDL_PushEvent(&event), 0) << "event type " << int{event.type};

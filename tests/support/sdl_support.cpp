@@ -3,6 +3,7 @@
 #include "support/test_clock.h"
 #include "video/pixel.h"
 #include "video/screen.h"
+#include "video/view.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -92,7 +93,7 @@ void SdlTest::SetUp() {
 
 void SdlTest::TearDown() {
     test_clock_remove();
-    SDL_Quit();
+    sdl_quit();
     sdl_screen = nullptr;
 }
 

@@ -108,7 +108,9 @@ TEST(LibSettings, WhatIsSetLeavesThePlayersOwnSettingsAlone) {
     for (const Case &c : cases) {
         fake = &c.env;
         EXPECT_EQ(listed(lib_init_settings(lookup, c.compat)), c.at_init) << c.what;
-        EXPECT_EQ(listed(lib_window_settings(lookup, c.compat, 1920, 1080, 320, 240)), c.for_window)
+        EXPECT_EQ(
+            listed(lib_window_settings(lookup, c.compat, lib_window_scale(1920, 1080, 320, 240))),
+            c.for_window)
             << c.what;
         // What the library then reads: the player's value, or the program's.
         FakeEnv after = c.env;
@@ -147,10 +149,56 @@ TEST(LibSettings, TheSoftwareScreenOnlyUnderX11OnTheCompatibilityLibraryUnchosen
         fake = &c.env;
         const std::string expected =
             c.software ? "SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 " : "";
-        EXPECT_EQ(listed(lib_screen_settings(lookup, c.compat, c.driver)), expected)
+        EXPECT_EQ(listed(lib_screen_settings(lookup, c.compat, c.driver, 1, false)), expected)
             << c.compat << " " << (c.driver ? c.driver : "(none)") << " "
             << (c.env.name[0] ? c.env.name[0] : "") << "="
             << (c.env.value[0] ? c.env.value[0] : "");
+    }
+}
+
+TEST(LibSettings, OpenGlScalesOnlyAtFactorTwoOrMoreWithAGraphicsCardThatDrawsIt) {
+    struct Case {
+        const char *what;
+        int scale;
+        bool render_node;
+        FakeEnv env;
+        bool software;
+    };
+    const std::array<Case, 12> cases{{
+        {"factor 1 with a render node", 1, true, {}, true},
+        {"factor 2 with a render node", 2, true, {}, false},
+        {"factor 3 with a render node", 3, true, {}, false},
+        {"factor 3 without a render node", 3, false, {}, true},
+        {"Mesa told to draw in software", 3, true, {{"LIBGL_ALWAYS_SOFTWARE"}, {"1"}}, true},
+        {"... and told so in words", 3, true, {{"LIBGL_ALWAYS_SOFTWARE"}, {"true"}}, true},
+        {"... and told not to", 3, true, {{"LIBGL_ALWAYS_SOFTWARE"}, {"0"}}, false},
+        {"... empty", 3, true, {{"LIBGL_ALWAYS_SOFTWARE"}, {""}}, false},
+        {"llvmpipe", 3, true, {{"GALLIUM_DRIVER"}, {"llvmpipe"}}, true},
+        {"softpipe", 2, true, {{"GALLIUM_DRIVER"}, {"softpipe"}}, true},
+        {"a hardware Gallium driver", 3, true, {{"GALLIUM_DRIVER"}, {"radeonsi"}}, false},
+        {"the player's renderer at factor 1", 1, false, {{"SDL_RENDER_DRIVER"}, {"opengl"}}, false},
+    }};
+    for (const Case &c : cases) {
+        fake = &c.env;
+        const std::string expected =
+            c.software ? "SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 " : "";
+        EXPECT_EQ(listed(lib_screen_settings(lookup, true, "x11", c.scale, c.render_node)),
+                  expected)
+            << c.what;
+    }
+}
+
+TEST(LibSettings, TheLibrarysFactorIsThePlayersWhereSet) {
+    struct Case {
+        const char *value;
+        int scale;
+    };
+    const std::array<Case, 6> cases{
+        {{nullptr, 3}, {"", 3}, {"2", 2}, {"1.5", 1}, {"2.5", 2}, {"nonsense", 1}}};
+    for (const Case &c : cases) {
+        const FakeEnv env{{c.value ? "SDL12COMPAT_WINDOW_SCALING" : nullptr}, {c.value}};
+        fake = &env;
+        EXPECT_EQ(lib_library_scale(lookup, 3), c.scale) << (c.value ? c.value : "(unset)");
     }
 }
 

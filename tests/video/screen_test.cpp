@@ -117,6 +117,35 @@ TEST_F(ScreenTest, OptionalDamagedPictureIsReportedAndNull) {
               "ERR: ssur_load: file 'kolumo/gfx/title.bmp' not found or not enough memory\n");
 }
 
+TEST_F(ScreenTest, AnIconThatCannotBeReadIsOneWarningAndTheProgramGoesOn) {
+    const std::string warning = "the window has no icon: 'kolumo/gfx/icon.bmp' cannot be read\n";
+    ::testing::internal::CaptureStderr();
+    sdl_set_icon("icon.bmp");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), warning) << "missing";
+    for (const DamagedBmp &damaged : DAMAGED_BMPS) {
+        ASSERT_TRUE(damaged.bmp.write(gfx_path("icon.bmp"))) << damaged.what;
+        ::testing::internal::CaptureStderr();
+        sdl_set_icon("icon.bmp");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), warning) << damaged.what;
+    }
+    ASSERT_TRUE((BmpBytes{.width = 300, .height = 8}.write(gfx_path("icon.bmp"))));
+    ::testing::internal::CaptureStderr();
+    sdl_set_icon("icon.bmp");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), warning) << "too large";
+}
+
+TEST_F(ScreenTest, TheGamesIconIsTakenWithoutAWord) {
+    copy_game_pictures();
+    ::testing::internal::CaptureStderr();
+    sdl_set_icon("icon.bmp");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    SDL_Surface *icon = ssur_read("icon.bmp", SSUR_ANY_SIZE);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->w, 64);
+    EXPECT_EQ(icon->h, 64);
+    SDL_FreeSurface(icon);
+}
+
 TEST_F(ScreenTest, SmallestPictureOfEachDepthLoads) {
     for (std::uint16_t bits : {1, 4, 8, 16, 24, 32}) {
         ASSERT_TRUE((BmpBytes{.bits = bits, .palette_bytes = bits <= 8 ? 4u << bits : 0}.write(
