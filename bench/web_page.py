@@ -29,7 +29,8 @@ import harness  # noqa: E402  the end-to-end tests' program runs and screen read
 import web_page  # noqa: E402  the web test's page server and browser
 
 TICKS_PER_SECOND = os.sysconf("SC_CLK_TCK")
-SETTLE_SECONDS = 2
+# after a scene starts: the page compiles its hot code anew meanwhile, once
+SETTLE_SECONDS = 10
 BOARD = harness.BOARDS[2]
 PAGE_FILES = ("index.html", "index.js", "index.wasm", "index.data")
 

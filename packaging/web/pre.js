@@ -4,14 +4,14 @@
 // the page's end.
 
 (function () {
-  // The emulation reads its canvases back (colour keys, loaded pictures): ask
-  // for canvases kept where reading them back is cheap.
   // The page takes keys, the mouse and touch, not game pads: a page that asks
   // for pads, as the emulation's SDL does every frame, keeps the browser
   // polling them for as long as it is open.
   if (navigator.getGamepads) navigator.getGamepads = function () { return []; };
 
-  // The page's own canvas notes when it is drawn on, for the pauses below.
+  // The emulation reads its canvases back (colour keys, loaded pictures): ask
+  // for canvases kept where reading them back is cheap. The page's own canvas
+  // notes when it is drawn on, for the pauses below.
   var getContext = HTMLCanvasElement.prototype.getContext;
   var drawn = true;
   HTMLCanvasElement.prototype.getContext = function (type, attributes) {
@@ -58,12 +58,14 @@
   // the page is shown again.
   var IDLE_PAUSE_MS = 40;
   var inputWaiters = [];
+  // On the window as the event bubbles up: after the emulation's own
+  // listeners have queued it for the program.
   ['keydown', 'keyup', 'mousedown', 'mouseup', 'mousemove', 'touchstart', 'touchend', 'touchmove'].forEach(function (type) {
-    document.addEventListener(type, function () {
+    window.addEventListener(type, function () {
       var wake = inputWaiters;
       inputWaiters = [];
       wake.forEach(function (resolve) { resolve(); });
-    }, true);
+    });
   });
   function inputWaiting() {
     return typeof SDL !== 'undefined' && SDL.events && SDL.events.length > 0;
