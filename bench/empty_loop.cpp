@@ -1,7 +1,9 @@
 // The floor of the idle load: SDL started with the program's subsystems and
 // the program's settings for the compatibility library, its window opened, and a loop that only
 // polls for one event and pauses 5 ms, as every frame of the program does. scripts/bench measures
-// it beside the game. With an argument, SDL is started with those subsystem flags instead.
+// it beside the game. With an argument, SDL is started with those subsystem flags instead; with
+// the audio subsystem among them an audio device is held open in the program's format, playing
+// silence: what keeping the device open through a game would cost.
 
 #include "video/libsettings.h"
 #include "video/view.h"
@@ -9,11 +11,29 @@
 #include <SDL/SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
 constexpr Uint32 PROGRAM_SUBSYSTEMS = SDL_INIT_VIDEO | SDL_INIT_JOYSTICK;
 constexpr Uint32 FRAME_PAUSE_MS = 5;
+
+void silence(void *, Uint8 *stream, int len) {
+    std::memset(stream, 0, static_cast<std::size_t>(len));
+}
+
+bool open_audio() {
+    SDL_AudioSpec want{};
+    want.freq = 22050;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = silence;
+    if (SDL_OpenAudio(&want, nullptr) != 0)
+        return false;
+    SDL_PauseAudio(0);
+    return true;
+}
 
 const char *environment(const char *name) {
     return std::getenv(name);
@@ -41,6 +61,8 @@ int main(int argc, char **argv) {
     if (!SDL_SetVideoMode(plan.width, plan.height, 16, 0))
         return 1;
     SDL_WM_SetCaption("Kolumo", nullptr);
+    if ((flags & SDL_INIT_AUDIO) && !open_audio())
+        return 1;
     for (;;) {
         SDL_Event event;
         if (SDL_PollEvent(&event) && event.type == SDL_QUIT)

@@ -13,6 +13,7 @@
 #include "game/play.h"
 #include "menu/display.h"
 #include "menu/manager.h"
+#include "video/sound.h"
 #include "video/timer.h"
 
 #include <benchmark/benchmark.h>
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -176,7 +178,75 @@ void register_both(const std::string &name,
     }
 }
 
+// The frames that sound adds to, on SDL's audio driver of the run (the
+// dummy one unless SDL_AUDIODRIVER names another): a menu step with sound
+// off, the step that opens the device, a step into the open device, and
+// the idle frame that closes it. Each frame is timed alone.
+constexpr int SOUND_FRAMES = 60;
+
+enum class SoundCase { OFF, OPENS, OPEN, CLOSES };
+
+void step_key() {
+    static bool down = false;
+    down = !down;
+    SDL_Event event{};
+    event.type = SDL_KEYUP;
+    event.key.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    event.key.keysym.sym = down ? SDLK_DOWN : SDLK_UP;
+    SDL_PushEvent(&event);
+}
+
+void wait_until_mixed() {
+    while (snd_busy())
+        SDL_Delay(1);
+}
+
+// Sets up one timed frame of the case, outside the time.
+void prepare_sound_frame(SoundCase which) {
+    Settings.sound = which == SoundCase::OFF ? 0 : 1;
+    if (which == SoundCase::OPENS)
+        snd_stop();
+    if (which == SoundCase::OPEN && !snd_device_open())
+        snd_play(SND_STEP);
+    if (which == SoundCase::CLOSES) {
+        if (!snd_device_open())
+            snd_play(SND_STEP);
+        wait_until_mixed();
+        snd_idle(); // idle from now on the clock
+        now_ms += SND_LINGER_MS;
+    } else {
+        step_key();
+    }
+}
+
+void sound_benchmark(benchmark::State &state, SoundCase which) {
+    show_menu(false);
+    const std::int32_t sound = Settings.sound;
+    bool closed = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare_sound_frame(which);
+        state.ResumeTiming();
+        menu_frames(1);
+        state.PauseTiming();
+        closed = closed && (which != SoundCase::CLOSES || !snd_device_open());
+        state.ResumeTiming();
+    }
+    if (!closed || (which == SoundCase::OPENS && !snd_device_open()))
+        state.SkipWithError("no audio device opened or closed: SDL_AUDIODRIVER?");
+    snd_stop();
+    Settings.sound = sound;
+}
+
 void register_all() {
+    for (const auto &[name, which] : {std::pair{"sound_off_step_frame", SoundCase::OFF},
+                                      std::pair{"sound_opening_step_frame", SoundCase::OPENS},
+                                      std::pair{"sound_open_step_frame", SoundCase::OPEN},
+                                      std::pair{"sound_closing_idle_frame", SoundCase::CLOSES}})
+        benchmark::RegisterBenchmark(name, [which](benchmark::State &state) {
+            sound_benchmark(state, which);
+        })->Iterations(SOUND_FRAMES);
     register_both("menu_idle_frame",
                   [](benchmark::State &s, bool r) { menu_benchmark(s, r, idle); });
     register_both("menu_fading_frame",
@@ -198,6 +268,7 @@ char home[] = "/tmp/kolumo-bench-XXXXXX";
 // empty home (the defaults) and no fades.
 void start_program() {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 0); // a driver named by the caller wins
     if (!mkdtemp(home))
         std::abort();
     setenv("HOME", home, 1);

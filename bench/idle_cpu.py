@@ -18,7 +18,9 @@ The two programs take turns, round after round.
               [--scale N] [--env NAME=VALUE ...] [--floor EMPTY_LOOP]
 --floor measures, in each round, a program that only polls and pauses as
 every frame does (bench/empty_loop.cpp), with SDL started as the game starts
-it and again with the timer subsystem added, standing alone.
+it, again with the timer subsystem added, and again with an audio device held
+open playing silence (what keeping the device open through a game would cost;
+on the audio driver that --env SDL_AUDIODRIVER names), standing alone.
 --sdl-dir runs both on another libSDL-1.2.so.0 in DIR (for example the
 compatibility library over SDL 2); --scale 3 gives the programs an X screen of
 1920 x 1080, where the program shows its window at 3 times its size on either
@@ -47,6 +49,8 @@ BOARD_SIZE = 2  # 6 x 4 cards
 SETTINGS = harness.settings_bytes(dim=1, board_size=BOARD_SIZE)
 SCENES = ("menu", "highlight", "game", "deals")
 FLOOR_SCENES = ("menu",)
+# The floor's ways, by the SDL subsystems it starts (none given: the game's own).
+FLOORS = {"floor": None, "floor with the timer": "0x221", "floor with audio open": "0x230"}
 MAX_MENU_STEPS = len(harness.MAIN_MENU)
 
 
@@ -247,7 +251,7 @@ def summary(results, rounds, seconds, where):
                 statistics.median(r[3] for r in runs), statistics.median(r[4] for r in runs)))
         ratio = totals["own"] / totals["reference"] if totals["reference"] else float("nan")
         print("  %-9s own/reference together: %.2f" % (scene, ratio))
-    for way in ("floor", "floor with the timer"):
+    for way in FLOORS:
         if way in results:
             runs = [r["menu"] for r in results[way]]
             print("  %s (only the poll and the pause): program %s (main thread %s)  X server %s  threads %d" % (
@@ -276,7 +280,8 @@ def main():
             results[way].append(loads)
             print_round(round_number, way, loads)
         if args.floor:
-            for way, command in (("floor", [args.floor]), ("floor with the timer", [args.floor, "0x221"])):
+            for way, flags in FLOORS.items():
+                command = [args.floor] + ([flags] if flags else [])
                 loads = run(command, args, FLOOR_SCENES)
                 results.setdefault(way, []).append(loads)
                 print_round(round_number, way, loads)

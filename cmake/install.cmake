@@ -17,11 +17,12 @@ set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME game)
 find_program(KOLUMO_GZIP gzip REQUIRED)
 
 install(TARGETS kolumo RUNTIME DESTINATION ${KOLUMO_PROGRAM_DIR})
-# The program reads kolumo/gfx below its working directory: the data folder's
+# The program reads kolumo/gfx and kolumo/sfx below its working directory: the data folder's
 # parent. The fonts' licence note goes into the copyright file instead, since
 # documentation belongs in the documentation folder.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/kolumo/gfx DESTINATION ${CMAKE_INSTALL_DATADIR}/kolumo
   PATTERN LICENSE-fonts.txt EXCLUDE)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/kolumo/sfx DESTINATION ${CMAKE_INSTALL_DATADIR}/kolumo)
 
 # The command finds the program and the data relative to itself, so that the
 # installed tree works under any prefix and from a package's staging folder.

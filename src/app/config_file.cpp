@@ -4,6 +4,7 @@
 #include "common/board_sizes.h"
 #include "common/small_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -35,12 +36,22 @@ struct FieldRange {
     std::int32_t low, high;
 };
 
-// sound and volume are not interpreted, so any value of theirs is carried on.
-constexpr std::array<FieldRange, 4> CFG_RANGES{
+// One rule for every switch (a field whose values are a menu's options): a
+// value no option stands for is replaced for the run by the field's default,
+// with a warning.
+constexpr std::array<FieldRange, 5> CFG_SWITCHES{
     {{&SettingsRecord::dim, "dim", 0, 1},
      {&SettingsRecord::fullscreen, "fullscreen", 0, 1},
+     {&SettingsRecord::sound, "sound", 0, 1},
      {&SettingsRecord::board_size, "board_size", 0, BOARD_SIZE_LAST},
      {&SettingsRecord::reveal, "reveal", REVEAL_OFF, REVEAL_UNTIL_KEY}}};
+
+// The record as the file gave it, and as the load left it once checked: a
+// field the player has not changed is written back as it was read, so that
+// a value this program does not take (a damaged file's, or a later
+// version's) is not lost by a run that never touched it.
+SettingsRecord cfg_as_read = CFG_DEFAULTS;
+SettingsRecord cfg_as_loaded = CFG_DEFAULTS;
 
 void say_left_alone(const SmallFileResult &result) {
     char why[160];
@@ -83,6 +94,7 @@ void cfg_set_home(const char *home) {
 
 void cfg_set_path(const char *path) {
     cfg_left_alone = false;
+    cfg_as_read = cfg_as_loaded = CFG_DEFAULTS; // nothing read from this path yet
     cfg_path_refused = false;
     std::memset(cfg_path, 0, sizeof cfg_path);
     int length = 0;
@@ -125,7 +137,7 @@ void cfg_decode(const std::uint8_t *bytes, std::size_t n, SettingsRecord &settin
 }
 
 void cfg_validate(SettingsRecord &settings) {
-    for (const FieldRange &range : CFG_RANGES) {
+    for (const FieldRange &range : CFG_SWITCHES) {
         std::int32_t &value = settings.*range.field;
         if (value >= range.low && value <= range.high)
             continue;
@@ -134,35 +146,44 @@ void cfg_validate(SettingsRecord &settings) {
                      fallback);
         value = fallback;
     }
+    // A level beyond the range is still a level: the nearest one is played.
+    const std::int32_t volume = std::clamp(settings.volume, VOLUME_MIN, VOLUME_MAX);
+    if (volume != settings.volume)
+        std::fprintf(stderr, "cfg file: volume %i is outside %i to %i; playing at %i\n",
+                     settings.volume, VOLUME_MIN, VOLUME_MAX, volume);
+    settings.volume = volume;
+}
+
+SettingsRecord cfg_to_write(const SettingsRecord &now, const SettingsRecord &read,
+                            const SettingsRecord &loaded) {
+    SettingsRecord out = now;
+    for (std::int32_t SettingsRecord::*field : CFG_FIELDS)
+        if (now.*field == loaded.*field)
+            out.*field = read.*field;
+    return out;
 }
 
 void cfg_load() {
     std::printf("loading configuration...\n");
-    if (!cfg_path[0] && cfg_path_refused) {
-        cfg_defaults();
-        return;
-    }
-    if (!cfg_path[0]) {
-        std::fprintf(stderr, "HOME is %s; using defaults, settings will not be saved\n",
-                     cfg_home ? "empty" : "not set");
-        cfg_defaults();
-        return;
-    }
     std::uint8_t bytes[CFG_FILE_SIZE];
     std::size_t n = 0;
-    if (!read_settings(bytes, n)) {
+    if (!cfg_path[0] && !cfg_path_refused)
+        std::fprintf(stderr, "HOME is %s; using defaults, settings will not be saved\n",
+                     cfg_home ? "empty" : "not set");
+    if (cfg_path[0] && read_settings(bytes, n))
+        cfg_decode(bytes, n, Settings);
+    else
         cfg_defaults();
-        return;
-    }
-    cfg_decode(bytes, n, Settings);
+    cfg_as_read = Settings;
     cfg_validate(Settings);
+    cfg_as_loaded = Settings;
 }
 
 void cfg_save() {
     if (!cfg_path[0] || cfg_left_alone)
         return; // already said at load
     std::uint8_t bytes[CFG_FILE_SIZE];
-    cfg_encode(Settings, bytes);
+    cfg_encode(cfg_to_write(Settings, cfg_as_read, cfg_as_loaded), bytes);
     // A link to the settings file (as dotfile managers keep it) stays a link:
     // its target is what is saved.
     const SmallFileResult result = home_save(cfg_path, bytes, sizeof bytes);

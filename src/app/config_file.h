@@ -25,7 +25,8 @@ void cfg_set_path(const char *path);
 // as it is by the next cfg_save.
 void cfg_load();
 
-// Writes the settings to the file at cfg_path as small_file_save does: a
+// Writes the settings to the file at cfg_path as small_file_save does, each
+// field the player did not change as the file had it (cfg_to_write): a
 // whole new file put into place, keeping the old one's owner and mode, or
 // the file rewritten in place where that cannot be done.
 void cfg_save();
@@ -35,6 +36,14 @@ void cfg_defaults();
 void cfg_encode(const SettingsRecord &settings, std::uint8_t out[CFG_FILE_SIZE]);
 void cfg_decode(const std::uint8_t *bytes, std::size_t n, SettingsRecord &settings);
 
-// Replaces values only a damaged file can bring by the field's default, with
-// one warning line each.
+// Makes a record read from a file fit for the run, with one warning line for
+// each value changed: a switch's value that no option stands for becomes the
+// field's default (one rule for all switches: dim, fullscreen, sound,
+// board_size, reveal), a volume outside VOLUME_MIN to VOLUME_MAX the nearest
+// bound.
 void cfg_validate(SettingsRecord &settings);
+
+// What cfg_save writes: each field the run left at the value the load gave
+// it (loaded) as the file had it (read), every other as it is now.
+SettingsRecord cfg_to_write(const SettingsRecord &now, const SettingsRecord &read,
+                            const SettingsRecord &loaded);

@@ -14,6 +14,7 @@
 #include "video/libsettings.h"
 #include "video/queue.h"
 #include "video/screen.h"
+#include "video/sound.h"
 #include "video/timer.h"
 #include "video/view.h"
 
@@ -140,6 +141,7 @@ void shell_start(Game *game) {
     SDL_WM_SetCaption("Kolumo", nullptr);
     SDL_JoystickOpen(0); // none is fine: the touch screen and keys still work
     game_load();
+    snd_load();
     title_build();
     MM_Shw(0);
     timer_reset();
@@ -155,6 +157,7 @@ void shell_menu_loop(Game *game) {
         MM_Upd(menu_manager.cur_menu, static_cast<int>(timer_elapsed()));
         MM_Drw(menu_manager.cur_menu);
         sdl_refresh();
+        snd_idle();
         timer_delay(TIMER_FRAME_PAUSE_MS);
     }
 }
@@ -167,6 +170,7 @@ void shell_stop(Game *game) {
     std::free(game->cards);
     game->cards = nullptr;
     cfg_save();
+    snd_free();
     sdl_set_push_interval(0); // shows what was held back, while there is a screen
     sdl_quit();
     lib_unset_own(); // the launcher started next is no SDL 1.2 program of ours

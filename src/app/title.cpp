@@ -44,7 +44,7 @@ void draw_small_print(SDL_Surface *title) {
     sfnt_free(font);
 }
 
-void build_main_menu(Menu *main_menu, Menu *graphics) {
+void build_main_menu(Menu *main_menu, Menu *graphics, Menu *audio) {
     M_Add(main_menu, ME_CrtAct("Start Game", ACT_START));
     M_Add(main_menu, ME_CrtLbl(""));
     M_Add(main_menu, ME_CrtSwtN("Cards:", &Settings.board_size, CARDS_OPTIONS.data(),
@@ -53,7 +53,7 @@ void build_main_menu(Menu *main_menu, Menu *graphics) {
                                 REVEAL_OPTIONS.data(), static_cast<int>(REVEAL_OPTIONS.size())));
     M_Add(main_menu, ME_CrtLbl(""));
     M_Add(main_menu, ME_CrtSub("Graphics", graphics));
-    M_Add(main_menu, ME_CrtLbl("Audio"));
+    M_Add(main_menu, ME_CrtSub("Audio", audio));
     M_Add(main_menu, ME_CrtLbl(""));
     M_Add(main_menu, ME_CrtAct("Quit", ACT_QUIT));
 }
@@ -63,6 +63,15 @@ void build_graphics_menu(Menu *graphics, Menu *main_menu) {
     M_Add(graphics, ME_CrtSwt("Dim Effect:", &Settings.dim, "Off", "On"));
     M_Add(graphics, ME_CrtLbl(""));
     M_AddBack(graphics, ME_CrtSub("Back", main_menu));
+}
+
+// The volume in whole steps over the settings' range; the range entry wraps
+// from the loudest to silence and back, as the switches wrap.
+void build_audio_menu(Menu *audio, Menu *main_menu) {
+    M_Add(audio, ME_CrtSwt("Sound:", &Settings.sound, "Off", "On"));
+    M_Add(audio, ME_CrtRng("Volume:", &Settings.volume, VOLUME_MIN, VOLUME_MAX, 1));
+    M_Add(audio, ME_CrtLbl(""));
+    M_AddBack(audio, ME_CrtSub("Back", main_menu));
 }
 
 } // namespace
@@ -84,7 +93,10 @@ void title_build() {
     MM_Add(main_menu);
     Menu *graphics = M_Crt();
     MM_Add(graphics);
-    build_main_menu(main_menu, graphics);
+    Menu *audio = M_Crt();
+    MM_Add(audio);
+    build_main_menu(main_menu, graphics, audio);
     build_graphics_menu(graphics, main_menu);
+    build_audio_menu(audio, main_menu);
     MM_Adj();
 }

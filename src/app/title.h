@@ -1,5 +1,5 @@
 // The title screen: the title picture with its small print, and the program's
-// two menus bound to the settings. The menu manager owns all of it afterwards.
+// three menus bound to the settings. The menu manager owns all of it afterwards.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include "video/input.h"
 #include "video/queue.h"
 #include "video/screen.h"
+#include "video/sound.h"
 #include "video/timer.h"
 
 #include <cstdint>
@@ -45,6 +46,15 @@ void draw_cursor_change(Game *game, const CursorShown &before) {
         draw_cell(game, now.col, now.row);
 }
 
+// What the player hears of a resolved turn: the board cleared, a pair found,
+// or the two cards going back.
+int resolved_sound(const Game *game) {
+    if (game->state == TURN_WON)
+        return SND_CLEARED;
+    const bool pair = game->cards[game->first_col + game->first_row * game->cols] == CARD_REMOVED;
+    return pair ? SND_PAIR : SND_MISMATCH;
+}
+
 } // namespace
 
 int game_deal(Game *game, int cols, int rows) {
@@ -71,6 +81,7 @@ void game_reveal(Game *game) {
         game_reveal_pass(&phase, Settings.reveal, ms, got ? &control : nullptr);
         if (phase.quit)
             quit_requested = 1;
+        snd_idle();
         timer_delay(TIMER_FRAME_PAUSE_MS);
     }
     game_draw_cards(game, GAME_FACE_DOWN);
@@ -86,8 +97,10 @@ void game_run(Game *game) {
         const bool got = input_poll(&control);
         if (got)
             input = game_input(game, control);
-        if (input.turned)
+        if (input.turned) {
             game_draw_card(game, input.col, input.row, GAME_FACE_UP);
+            snd_play(SND_TURN);
+        }
         draw_cursor_change(game, before);
         if (input.quit)
             quit_requested = 1;
@@ -95,6 +108,7 @@ void game_run(Game *game) {
         if (game_resolve(game)) {
             game_draw_card(game, game->first_col, game->first_row, GAME_FACE_DOWN);
             game_draw_card(game, game->second_col, game->second_row, GAME_FACE_DOWN);
+            snd_play(resolved_sound(game));
         }
         game_draw_score(game);
         sdl_refresh();
@@ -115,6 +129,7 @@ void game_run(Game *game) {
                 break;
             deal_again(game);
         }
+        snd_idle();
         timer_delay(TIMER_FRAME_PAUSE_MS);
         if (input.leave)
             break;

@@ -59,10 +59,11 @@ MenuEntry *ME_CrtSwt(const char *name, std::int32_t *value, const char *option0,
 MenuEntry *ME_CrtSwtN(const char *name, std::int32_t *value, const char *const *strings, int count);
 MenuEntry *ME_CrtAct(const char *name, std::int32_t action);
 
-// Range, key and edit entries: library code the game's menus do not use,
-// kept and tested for menus that need them.
 MenuEntry *ME_CrtRng(const char *name, std::int32_t *value, std::int32_t min, std::int32_t max,
                      std::int32_t step);
+
+// Key and edit entries: library code the game's menus do not use, kept and
+// tested for menus that need them.
 MenuEntry *ME_CrtKey(const char *name, std::int32_t *value);
 MenuEntry *ME_CrtEdt(const char *name, char *buffer, std::int32_t capacity);
 

@@ -3,6 +3,7 @@
 #include "menu/display.h"
 #include "menu/entry.h"
 #include "video/screen.h"
+#include "video/sound.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -52,10 +53,17 @@ bool contains(const MenuRect &r, int px, int py) {
     return r.x <= px && px < r.x + r.w && r.y <= py && py < r.y + r.h;
 }
 
+// A new current entry is heard; one the pointer merely stays on is not.
+void step_to(Menu *menu, MenuEntry *entry) {
+    if (entry != menu->cur)
+        snd_play(SND_STEP);
+    make_current(menu, entry);
+}
+
 void select_at(Menu *menu, int px, int py) {
     for (MenuEntry *entry : M_Entries(menu)) {
         if (ME_Selectable(entry) && contains(entry->rect, px, py)) {
-            make_current(menu, entry);
+            step_to(menu, entry);
             return;
         }
     }
@@ -70,7 +78,7 @@ void select_neighbour(Menu *menu, bool up) {
     const DynEntry *end = up ? &entries->head : &entries->tail;
     for (link = up ? link->prev : link->next; link != end; link = up ? link->prev : link->next) {
         if (ME_Selectable(M_EntryOf(link))) {
-            make_current(menu, M_EntryOf(link));
+            step_to(menu, M_EntryOf(link));
             return;
         }
     }
@@ -179,22 +187,25 @@ std::int32_t MM_Act(bool forward) {
     case ME_SUBMENU:
         call_back(entry);
         menu_manager.cur_menu = entry->submenu;
-        return 0;
+        break;
     case ME_SWITCH:
     case ME_RANGE:
         ME_Stp(entry, forward);
         call_back(entry);
-        return 0;
+        break;
     case ME_ACTION:
         call_back(entry);
-        return entry->action;
+        break;
     case ME_KEY:
         *ME_BoundInt(entry) = ME_KEY_NONE;
         call_back(entry);
-        return 0;
+        break;
     default:
         return 0;
     }
+    // After the change, so that the sound switched on, or the new volume, is heard.
+    snd_play(SND_CHOICE);
+    return entry->kind == ME_ACTION ? entry->action : 0;
 }
 
 bool MM_Back(std::int32_t *action) {

@@ -4,6 +4,7 @@
 #include "video/host.h"
 #include "video/input.h"
 #include "video/screen.h"
+#include "video/sound.h"
 #include "video/timer.h"
 #include "video/view.h"
 
@@ -90,6 +91,7 @@ bool sdl_wait_key(InputControl *ended) {
         if (got < 0)
             return false; // an event queue that fails would otherwise be waited on for ever
         if (got == 0) {
+            snd_idle(); // the win message may wait long after the board's last sound
             timer_delay(WAIT_POLL_MS);
             continue;
         }

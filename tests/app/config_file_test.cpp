@@ -89,7 +89,7 @@ TEST_F(SettingsFile, ShortFileFillsOnlyTheBytesItHas) {
     const Case cases[] = {
         {"", {0, 0, 0, 0, 0, 0}},
         {std::string("\x00\x00\x00\x00\x01", 5), {0, 1, 0, 0, 0, 0}},
-        {std::string("\x01\x00\x00\x00\x01\x00\x00\x00\x07", 9), {1, 1, 7, 0, 0, 0}},
+        {std::string("\x01\x00\x00\x00\x01\x00\x00\x00\x01", 9), {1, 1, 1, 0, 0, 0}},
     };
     for (const Case &c : cases) {
         write_bytes(file, c.bytes);
@@ -111,11 +111,72 @@ TEST_F(SettingsFile, ValuesOnlyADamagedFileBringsAreReplacedWithAWarningEach) {
     cfg_load();
     testing::internal::GetCapturedStdout();
     const std::string warnings = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(fields(Settings), (std::array<std::int32_t, 6>{1, 0, 77, -3, 2, 0}));
-    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 4) << warnings;
+    // Every switch takes its default; the volume is played at its nearest bound.
+    EXPECT_EQ(fields(Settings), (std::array<std::int32_t, 6>{1, 0, 1, VOLUME_MIN, 2, 0}));
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 6) << warnings;
     EXPECT_EQ(warnings.find("ERR: "), std::string::npos);
-    for (const char *name : {"dim", "fullscreen", "board_size", "reveal"})
+    for (const char *name : {"dim", "fullscreen", "sound", "volume", "board_size", "reveal"})
         EXPECT_NE(warnings.find(name), std::string::npos) << name;
+}
+
+TEST(SettingsBounds, AVolumeOutsideItsRangeIsPlayedAtTheNearestBound) {
+    struct Case {
+        std::int32_t in, played;
+    };
+    const Case cases[] = {{-2147483647 - 1, VOLUME_MIN}, {-1, VOLUME_MIN},
+                          {VOLUME_MIN, VOLUME_MIN},      {6, 6},
+                          {VOLUME_MAX, VOLUME_MAX},      {VOLUME_MAX + 1, VOLUME_MAX},
+                          {2147483647, VOLUME_MAX}};
+    for (const Case &c : cases) {
+        SettingsRecord s{1, 0, 1, c.in, 2, 0};
+        testing::internal::CaptureStderr();
+        cfg_validate(s);
+        const std::string warning = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(s.volume, c.played) << c.in;
+        EXPECT_EQ(warning.empty(), c.in == c.played) << warning;
+    }
+}
+
+// What the player left alone goes back into the file as the file had it,
+// values the run could not take included; what the player changed is saved.
+TEST_F(SettingsFile, FieldsThePlayerLeftAreWrittenBackAsTheyWereRead) {
+    struct Case {
+        const char *what;
+        SettingsRecord in;
+        void (*play)(SettingsRecord &);
+        SettingsRecord saved;
+    };
+    const Case cases[] = {
+        {"nothing changed", {2, 0, 77, 50, 9, 1}, [](SettingsRecord &) {}, {2, 0, 77, 50, 9, 1}},
+        {"volume changed",
+         {1, 0, 1, 50, 2, 0},
+         [](SettingsRecord &s) { s.volume = 3; },
+         {1, 0, 1, 3, 2, 0}},
+        {"sound switched off",
+         {1, 0, 77, -5, 2, 0},
+         [](SettingsRecord &s) { s.sound = 0; },
+         {1, 0, 0, -5, 2, 0}},
+        {"board changed, volume kept",
+         {1, 0, 1, 12, 2, 0},
+         [](SettingsRecord &s) { s.board_size = 4; },
+         {1, 0, 1, 12, 4, 0}},
+    };
+    for (const Case &c : cases) {
+        std::uint8_t bytes[CFG_FILE_SIZE];
+        cfg_encode(c.in, bytes);
+        write_bytes(file, std::string(reinterpret_cast<char *>(bytes), sizeof bytes));
+        cfg_set_path("~/.kolumo.cfg");
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        cfg_load();
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        c.play(Settings);
+        cfg_save();
+        cfg_encode(c.saved, bytes);
+        EXPECT_EQ(read_file(file), std::string(reinterpret_cast<char *>(bytes), sizeof bytes))
+            << c.what;
+    }
 }
 
 // Every board size the menu offers is kept, and one past the largest is

@@ -158,8 +158,9 @@ void write_settings(Rng &rng, const std::string &path) {
     std::remove(path.c_str());
     if (chance(rng, 20))
         return;
-    const SettingsRecord s{uniform(rng, 0, 1),   uniform(rng, 0, 1), uniform(rng, 0, 1),
-                           uniform(rng, 0, 100), uniform(rng, 0, 4), uniform(rng, 0, 2)};
+    const SettingsRecord s{uniform(rng, 0, 1), uniform(rng, 0, 1),
+                           uniform(rng, 0, 1), uniform(rng, VOLUME_MIN, VOLUME_MAX),
+                           uniform(rng, 0, 4), uniform(rng, 0, 2)};
     write_settings_file(path, s);
 }
 

@@ -97,6 +97,47 @@ TEST_F(ShellRun, KeysChangeCardsAndGraphicsThenEscapeSavesThem) {
     EXPECT_EQ(saved(), (std::array<std::int32_t, 6>{0, 1, 1, 6, 4, 2}));
 }
 
+// The keys and the pad reach the Audio menu as they reach Graphics; its
+// switch and range change the settings, which the file keeps.
+TEST_F(ShellRun, KeysAndPadSetSoundAndVolumeInTheAudioMenu) {
+    struct Case {
+        const char *what;
+        std::vector<SDL_Event> events;
+        std::array<std::int32_t, 6> saved;
+    };
+    const Uint8 up = 0, left = 2, down = 4, right = 6, confirm = 12;
+    const Case cases[] = {
+        {"keys",
+         {key_up(SDLK_DOWN), key_up(SDLK_DOWN), key_up(SDLK_DOWN), key_up(SDLK_DOWN), // Audio
+          key_up(SDLK_RETURN), key_up(SDLK_LEFT),                                     // Sound: Off
+          key_up(SDLK_DOWN), key_up(SDLK_LEFT),                                       // Volume: 5
+          key_up(SDLK_DOWN), key_up(SDLK_RETURN)},                                    // Back
+         {1, 0, 0, 5, 2, 0}},
+        {"pad",
+         {joy_button(down), joy_button(down), joy_button(down), joy_button(down),
+          joy_button(confirm), joy_button(down), joy_button(right), joy_button(right),
+          joy_button(up), joy_button(left), joy_button(down), joy_button(down),
+          joy_button(confirm)},
+         {1, 0, 0, 8, 2, 0}},
+        {"keys, back by Escape",
+         {key_up(SDLK_DOWN), key_up(SDLK_DOWN), key_up(SDLK_DOWN), key_up(SDLK_DOWN),
+          key_up(SDLK_RETURN), key_up(SDLK_DOWN), key_up(SDLK_RIGHT), key_up(SDLK_ESCAPE)},
+         {1, 0, 1, 7, 2, 0}},
+    };
+    for (const Case &c : cases) {
+        std::remove((home + "/.kolumo.cfg").c_str());
+        start();
+        for (const SDL_Event &event : c.events)
+            push_events({event});
+        play({key_up(SDLK_ESCAPE)});
+        Menu *main_menu = static_cast<Menu *>(dl_get(&menu_manager.menus, 0));
+        EXPECT_EQ(menu_manager.cur_menu, main_menu) << c.what;
+        EXPECT_STREQ(main_menu->cur->name, "Audio") << c.what;
+        stop();
+        EXPECT_EQ(saved(), c.saved) << c.what;
+    }
+}
+
 // Escape in the graphics menu does what its "Back" does; in the main menu it
 // quits; SELECT quits from either.
 TEST_F(ShellRun, EscapeInASubmenuGoesBackAndInTheMainMenuQuitsSelectQuitsFromAny) {

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -138,5 +139,96 @@ TEST_F(TitleLookTest, CardsShowsEachBoardSizeUnderItsOwnLabel) {
     Settings.board_size = static_cast<std::int32_t>(labels.size() - 1);
     ME_Stp(cards, true);
     EXPECT_EQ(Settings.board_size, 0) << "stepping on from the last size";
+    Settings = before;
+}
+
+namespace {
+
+struct EntryShape {
+    const char *name;
+    std::int32_t kind;
+    const char *label; // with the default settings
+};
+
+void expect_entries(Menu *menu, const std::vector<EntryShape> &shapes, const char *which) {
+    std::size_t i = 0;
+    for (MenuEntry *entry : M_Entries(menu)) {
+        ASSERT_LT(i, shapes.size()) << which;
+        ME_Fmt(entry, menu_manager.font);
+        EXPECT_STREQ(entry->name, shapes[i].name) << which << " " << i;
+        EXPECT_EQ(entry->kind, shapes[i].kind) << which << " " << i;
+        EXPECT_STREQ(entry->label, shapes[i].label) << which << " " << i;
+        ++i;
+    }
+    EXPECT_EQ(i, shapes.size()) << which;
+}
+
+} // namespace
+
+// "Audio" keeps its place in the main menu and leads, as "Graphics" does, to
+// a menu of its own: the sound switch, the volume range and Back.
+TEST_F(TitleLookTest, AudioLeadsToTheSoundSwitchTheVolumeRangeAndBack) {
+    const SettingsRecord before = Settings;
+    Settings = {1, 0, 1, 6, 2, 0};
+    Menu *main_menu = menu_manager.cur_menu;
+    expect_entries(main_menu,
+                   {{"Start Game", ME_ACTION, "Start Game"},
+                    {"", ME_LABEL, ""},
+                    {"Cards:", ME_SWITCH, "Cards: 6x4"},
+                    {"Reveal Cards At Beginning:", ME_SWITCH, "Reveal Cards At Beginning: Off"},
+                    {"", ME_LABEL, ""},
+                    {"Graphics", ME_SUBMENU, "Graphics"},
+                    {"Audio", ME_SUBMENU, "Audio"},
+                    {"", ME_LABEL, ""},
+                    {"Quit", ME_ACTION, "Quit"}},
+                   "main");
+    Menu *audio = main_entry("Audio")->submenu;
+    ASSERT_NE(audio, nullptr);
+    EXPECT_NE(audio, main_entry("Graphics")->submenu);
+    expect_entries(audio,
+                   {{"Sound:", ME_SWITCH, "Sound: On"},
+                    {"Volume:", ME_RANGE, "Volume: 6"},
+                    {"", ME_LABEL, ""},
+                    {"Back", ME_SUBMENU, "Back"}},
+                   "audio");
+    std::vector<MenuEntry *> entries;
+    for (MenuEntry *entry : M_Entries(audio))
+        entries.push_back(entry);
+    EXPECT_EQ(audio->cur, entries[0]);
+    EXPECT_EQ(ME_BoundInt(entries[0]), &Settings.sound);
+    EXPECT_EQ(ME_BoundInt(entries[1]), &Settings.volume);
+    EXPECT_EQ(entries[3]->submenu, main_menu);
+    EXPECT_EQ(audio->back, entries[3]); // what Escape does there
+    Settings.sound = 0;
+    ME_Fmt(entries[0], menu_manager.font);
+    EXPECT_STREQ(entries[0]->label, "Sound: Off");
+    Settings = before;
+}
+
+// The volume runs over the whole range in single steps and wraps at either
+// end; the default lies inside it.
+TEST_F(TitleLookTest, VolumeStepsByOneFromSilenceToTheLoudestAndWraps) {
+    const SettingsRecord before = Settings;
+    MenuEntry *volume = nullptr;
+    for (MenuEntry *entry : M_Entries(main_entry("Audio")->submenu))
+        if (std::string(entry->name) == "Volume:")
+            volume = entry;
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(volume->min, VOLUME_MIN);
+    EXPECT_EQ(volume->max, VOLUME_MAX);
+    EXPECT_EQ(volume->step, 1);
+    EXPECT_EQ(VOLUME_MIN, 0);
+    EXPECT_TRUE(VOLUME_MIN < 6 && 6 < VOLUME_MAX);
+    struct Case {
+        std::int32_t from;
+        bool forward;
+        std::int32_t to;
+    };
+    for (const Case &c : {Case{6, true, 7}, Case{6, false, 5}, Case{VOLUME_MAX, true, VOLUME_MIN},
+                          Case{VOLUME_MIN, false, VOLUME_MAX}, Case{VOLUME_MIN, true, 1}}) {
+        Settings.volume = c.from;
+        ME_Stp(volume, c.forward);
+        EXPECT_EQ(Settings.volume, c.to) << c.from << (c.forward ? " forward" : " backward");
+    }
     Settings = before;
 }

@@ -33,6 +33,7 @@ SOURCE_DIR = os.environ.get(
 )
 BINARY = os.environ.get("KOLUMO_BINARY", os.path.join(SOURCE_DIR, "build", "kolumo"))
 GFX_DIR = os.path.join(SOURCE_DIR, "kolumo", "gfx")
+SFX_DIR = os.path.join(SOURCE_DIR, "kolumo", "sfx")
 SDL_DIR = os.environ.get("KOLUMO_SDL_DIR")
 SDL_LIBRARY = "libSDL-1.2.so.0"
 
@@ -60,6 +61,7 @@ CELL, CARD = 40, 32
 
 MAIN_MENU = ["Start Game", "", "Cards:", "Reveal Cards At Beginning:", "", "Graphics", "Audio", "", "Quit"]
 GRAPHICS_MENU = ["Fullscreen:", "Dim Effect:", "", "Back"]
+AUDIO_MENU = ["Sound:", "Volume:", "", "Back"]
 CURSOR_RGB = (0xFF, 0xE8, 0x00)
 MENU_X, MENU_Y = 160, 150
 MENU_GLYPH_W, SMALL_GLYPH_W = 7, 8
@@ -274,7 +276,7 @@ def kill_group(process, first_signal=signal.SIGKILL):
 
 class Kolumo:
     """One run of the program on its own X server, in a fresh home directory
-    that is also its working directory (with kolumo/gfx linked in). A test of
+    that is also its working directory (with kolumo/gfx and kolumo/sfx linked in). A test of
     an installed game names its own command and working directory instead."""
 
     def __init__(
@@ -298,6 +300,9 @@ class Kolumo:
         if window_manager:
             self.start_window_manager()
         game_env = dict(self.env)
+        # SDL's silent audio driver: the effects are played, and no test
+        # sounds from the machine's speakers (a test may name another).
+        game_env["SDL_AUDIODRIVER"] = "dummy"
         if SDL_DIR:
             game_env["LD_LIBRARY_PATH"] = os.pathsep.join(filter(None, [SDL_DIR, os.environ.get("LD_LIBRARY_PATH")]))
         if OVER_SDL2:
@@ -480,8 +485,9 @@ def read_file(path):
 
 def link_pictures(home, missing=None):
     """kolumo/gfx below home: a link to the real folder, or links to every
-    picture but the missing one."""
+    picture but the missing one; and kolumo/sfx, a link to the effects."""
     os.makedirs(os.path.join(home, "kolumo"))
+    os.symlink(SFX_DIR, os.path.join(home, "kolumo", "sfx"))
     target = os.path.join(home, "kolumo", "gfx")
     if missing is None:
         os.symlink(GFX_DIR, target)

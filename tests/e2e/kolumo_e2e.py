@@ -14,6 +14,7 @@ import time
 import unittest
 
 from harness import (
+    AUDIO_MENU,
     BOARDS,
     CURSOR_RGB,
     DEFAULT_SETTINGS,
@@ -79,10 +80,12 @@ class MenuByKeyboard(E2E):
         game.key("Up")
         self.wait_menu(game, index=0)
         game.key("Down", "Down", "Down", "Down")
-        self.wait_menu(game, index=8)  # Start, Cards, Reveal, Graphics, Quit: Audio is skipped
+        self.wait_menu(game, index=6)  # Start, Cards, Reveal, Graphics, Audio
+        game.key("Down")
+        self.wait_menu(game, index=8)  # the separator is skipped: Quit
         game.key("Down")
         game.key("Up")
-        self.wait_menu(game, index=5)
+        self.wait_menu(game, index=6)
         self.quit_by_escape(game)
 
     def test_settings_changed_by_keyboard_are_kept_for_the_next_run(self):
@@ -104,7 +107,7 @@ class MenuByKeyboard(E2E):
         self.wait_menu(game, GRAPHICS_MENU, 1, "Dim Effect: On")
         game.key("Down", "Return")
         self.wait_menu(game, index=5, label="Graphics")  # back with Graphics still current
-        game.key("Down", "Return")  # Quit
+        game.key("Down", "Down", "Return")  # past Audio to Quit
         self.assertEqual(game.wait_exit(), 0, game.stderr())
         self.assertEqual(game.saved_settings(), settings_bytes(dim=1, board_size=4))
 
@@ -137,8 +140,9 @@ class MenuByPointer(E2E):
         s = screen()
         self.wait_menu(game)
         y = s.entry_y
-        for x in (MENU_X, MENU_X + 2, MENU_X + 140):  # Audio is a plain label; beside a label is nothing
-            game.move(x, y(MAIN_MENU, 6))
+        # A separator is nothing to select, and neither is the space beside a label.
+        for x, index in ((MENU_X, 4), (MENU_X, 7), (MENU_X + 140, 6)):
+            game.move(x, y(MAIN_MENU, index))
 #The program takes its events in order : Down after the moves lands on
 #"Cards:" only if the moves left Start Game current.
         game.key("Down")
@@ -166,6 +170,52 @@ class MenuByPointer(E2E):
         game.click(MENU_X, y(MAIN_MENU, 8))
         self.assertEqual(game.wait_exit(), 0, game.stderr())
         self.assertEqual(game.saved_settings(), settings_bytes(dim=0, board_size=1))
+
+
+class AudioMenu(E2E):
+    def test_keys_and_pointer_set_sound_and_volume_and_the_file_keeps_them(self):
+        game = self.start(settings=settings_bytes())
+        s = screen()
+        self.wait_menu(game)
+        game.key("Down", "Down", "Down", "Down")
+        self.wait_menu(game, index=6, label="Audio")
+        game.key("Return")
+        shot = self.wait_menu(game, AUDIO_MENU, 0, "Sound: On")
+        self.assertTrue(s.shows_label(shot, AUDIO_MENU, 1, "Volume: 6"))
+        game.key("Down", "Right", "Right", "Right")
+        self.wait_menu(game, AUDIO_MENU, 1, "Volume: 0")  # past the loudest, silence
+        game.key("Left")
+        self.wait_menu(game, AUDIO_MENU, 1, "Volume: 8")
+        y = s.entry_y
+        game.move(MENU_X, y(AUDIO_MENU, 0))
+        self.wait_menu(game, AUDIO_MENU, 0, "Sound: On")
+        game.click(MENU_X, y(AUDIO_MENU, 0))
+        self.wait_menu(game, AUDIO_MENU, 0, "Sound: Off")
+        game.move(MENU_X, y(AUDIO_MENU, 1))
+        game.click(MENU_X, y(AUDIO_MENU, 1), button=3)
+        self.wait_menu(game, AUDIO_MENU, 1, "Volume: 7")
+        game.move(MENU_X, y(AUDIO_MENU, 3))
+        game.click(MENU_X, y(AUDIO_MENU, 3))
+        self.wait_menu(game, index=6, label="Audio")  # back with Audio still current
+        self.quit_by_escape(game)
+        self.assertEqual(game.saved_settings(), settings_bytes(sound=0, volume=7))
+
+    def test_without_a_sound_device_the_game_plays_on_with_one_line_said(self):
+        board = BOARDS[0]
+        game = self.start(settings=settings_bytes(board_size=0), env={"SDL_AUDIODRIVER": "no-such-driver"})
+        self.wait_menu(game)
+        game.key("Down", "Up")
+        self.wait_menu(game, index=0)
+        self.start_game(game, board)
+        player = Player(game, board)
+        player.turn((0, 0))
+        player.turn((1, 0))
+        game.key("Escape")
+        self.wait_menu(game)
+        self.quit_by_escape(game)
+        said = game.stderr().splitlines()
+        self.assertEqual(len(said), 1, said)
+        self.assertTrue(said[0].startswith("no sound: "), said)
 
 
 class Game(E2E):

@@ -1,12 +1,13 @@
 // The settings loader on any file content and on what else may lie at the
 // settings path: the loaded record holds only values the menus can show, a
-// regular file (or the one a link leads to) is saved with exactly the 24
-// bytes of that record, and a FIFO or a folder is left as it is. The first
-// byte chooses what lies at the path; the rest is the file.
+// regular file (or the one a link leads to) is saved, nothing having been
+// changed, with its own first 24 bytes (0 past a short file's end), and a FIFO or a folder is left
+// as it is. The first byte chooses what lies at the path; the rest is the file.
 #include "harness.h"
 
 #include "app/config_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -49,7 +50,8 @@ void make(Kind kind, const std::uint8_t *data, std::size_t size) {
         std::abort();
 }
 
-void check_saved(Kind kind, const SettingsRecord &s) {
+// The file's first 24 bytes, the rest 0 as the record held before the read.
+void check_saved(Kind kind, const std::uint8_t *data, std::size_t size) {
     struct stat status {};
     if (lstat(cfg_path, &status) != 0)
         std::abort();
@@ -60,8 +62,8 @@ void check_saved(Kind kind, const SettingsRecord &s) {
         std::abort();
     if (kind != REGULAR && kind != LINK)
         return;
-    std::uint8_t expected[CFG_FILE_SIZE];
-    cfg_encode(s, expected);
+    std::uint8_t expected[CFG_FILE_SIZE] = {};
+    std::memcpy(expected, data, std::min(size, CFG_FILE_SIZE));
     const std::string saved = fuzz_read(kind == LINK ? link_target() : std::string(cfg_path));
     if (saved.size() != CFG_FILE_SIZE || std::memcmp(saved.data(), expected, CFG_FILE_SIZE) != 0)
         std::abort();
@@ -84,11 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Settings = {};
     cfg_load();
     const SettingsRecord &s = Settings;
-    if (!within(s.dim, 0, 1) || !within(s.fullscreen, 0, 1) || !within(s.board_size, 0, 4) ||
+    if (!within(s.dim, 0, 1) || !within(s.fullscreen, 0, 1) || !within(s.sound, 0, 1) ||
+        !within(s.volume, VOLUME_MIN, VOLUME_MAX) || !within(s.board_size, 0, 4) ||
         !within(s.reveal, REVEAL_OFF, REVEAL_UNTIL_KEY))
         std::abort();
     cfg_save();
-    check_saved(kind, s);
+    check_saved(kind, data + 1, size - 1);
     clear();
     return 0;
 }

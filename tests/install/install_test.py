@@ -42,6 +42,8 @@ COMMAND_TIMEOUT = 120  # seconds for any one external command
 APP_ID = "org.kolumo.kolumo"
 GFX_DIR = os.path.join(SOURCE_DIR, "kolumo", "gfx")
 PICTURES = sorted(name for name in os.listdir(GFX_DIR) if name.endswith(".bmp"))
+SFX_DIR = os.path.join(SOURCE_DIR, "kolumo", "sfx")
+EFFECTS = sorted(name for name in os.listdir(SFX_DIR) if name.endswith(".wav"))
 ICON_SIZE = 64
 PROGRAM = "libexec/kolumo/kolumo"
 DATA_PARENT = "share"  # the program's working directory: it reads kolumo/gfx below it
@@ -58,7 +60,7 @@ GAME_FILES = {
     MANUAL,
     COPYRIGHT,
     CHANGELOG,
-} | {"share/kolumo/gfx/" + name for name in PICTURES}
+} | {"share/kolumo/gfx/" + name for name in PICTURES} | {"share/kolumo/sfx/" + name for name in EFFECTS}
 # The project has no home page yet: AppStream 1.0 asks for one, and nothing
 # else may be found.
 APPSTREAM_ACCEPTED = {"url-homepage-missing"}
@@ -175,6 +177,7 @@ def check_installed_docs(test, root):
     test.assertTrue(licence_file.startswith("MIT License\n\nCopyright (c) 2026 Kolumo developers\n"))
     test.assertIn(licence_text(licences["Expat"]), licence_file, "the licence as LICENSE has it")
     test.assertIn('"Public domain font.  Share and enjoy."', licences["public-domain"]["License"])
+    test.assertIn("kolumo/sfx/*.wav", re.sub(r"\s+", " ", files["*"]["Comment"]), "the effects' licence")
 
     with gzip.open(os.path.join(root, CHANGELOG), "rt") as f:
         change_log = f.read()
@@ -226,6 +229,10 @@ class Installed(unittest.TestCase):
         for name in PICTURES:
             installed = read_file(self.path("share/kolumo/gfx/" + name))
             self.assertEqual(installed, read_file(os.path.join(GFX_DIR, name)), name)
+        self.assertEqual(len(EFFECTS), 6)
+        for name in EFFECTS:
+            installed = read_file(self.path("share/kolumo/sfx/" + name))
+            self.assertEqual(installed, read_file(os.path.join(SFX_DIR, name)), name)
         self.assertEqual(read_file(self.path(PROGRAM))[:4], b"\x7fELF")
         for name in ["bin/kolumo", PROGRAM]:
             self.assertTrue(os.stat(self.path(name)).st_mode & stat.S_IXOTH, name)
@@ -383,6 +390,8 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(files_below(self.root), {"usr/" + name for name in GAME_FILES | {"games/kolumo"}})
         title = read_file(os.path.join(usr, "share/kolumo/gfx/title.bmp"))
         self.assertEqual(title, read_file(os.path.join(GFX_DIR, "title.bmp")))
+        turn = read_file(os.path.join(usr, "share/kolumo/sfx/turn.wav"))
+        self.assertEqual(turn, read_file(os.path.join(SFX_DIR, "turn.wav")))
         with gzip.open(os.path.join(usr, MANUAL)) as f:
             self.assertIn(b"/usr/share/kolumo/gfx/", f.read())
         sections = run("readelf", "--sections", "--wide", os.path.join(usr, PROGRAM)).stdout

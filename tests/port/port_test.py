@@ -28,6 +28,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import wave
 import xml.etree.ElementTree as ElementTree
 import zipfile
 from unittest import mock
@@ -272,10 +273,18 @@ class PortRun:
         register_binfmt()
         self.firmware = Firmware(test)
         script = os.path.join(self.firmware.ports, "Kolumo.sh")
+        # SDL 2's disk driver writes what the device would play into a file.
+        self.sound = os.path.join(self.firmware.root, "sound.raw")
+        audio = {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": self.sound}
         with mock.patch.dict(os.environ, self.firmware.env()):
             os.environ.pop("LD_LIBRARY_PATH", None)
             self.game = Kolumo(
-                test, home=self.firmware.player_home, command=[script], cwd=self.firmware.ports, desktop=(DEVICE_W, DEVICE_H)
+                test,
+                home=self.firmware.player_home,
+                command=[script],
+                cwd=self.firmware.ports,
+                desktop=(DEVICE_W, DEVICE_H),
+                env=audio,
             )
         self.pid = wait_for(lambda: game_process(self.game.process.pid), 60, what="kolumo.%s running" % ARCH)
         self.window = self.game.find_window()
@@ -363,6 +372,33 @@ def turn_first_card(run):
     return run.wait_game_screen(lambda sh: s.cell_state(sh, board, 0, 0) == "face", "the top-left card face up")
 
 
+def sound_bursts(path):
+    """The stretches of sound in the 16-bit output, apart by 50 ms of
+    silence at SDL 2's 44.1 kHz stereo or less: (first sample, length, peak)."""
+    data = read_file(path)
+    samples = struct.unpack("<%dh" % (len(data) // 2), data[: len(data) // 2 * 2])
+    bursts, quiet = [], None
+    for i, value in enumerate(samples):
+        if abs(value) > 64:
+            if quiet is None or quiet > 4410:
+                bursts.append([i, 0, 0])
+            bursts[-1][1] = i - bursts[-1][0] + 1
+            bursts[-1][2] = max(bursts[-1][2], abs(value))
+            quiet = 0
+        elif quiet is not None:
+            quiet += 1
+    return bursts
+
+
+def effect_burst(name, volume_gain=16423 / 32768):
+    """The length and peak of an effect as SDL 2 plays it at the default
+    volume (6): converted to 44.1 kHz stereo, each frame four samples."""
+    with wave.open(os.path.join(SOURCE_DIR, "kolumo", "sfx", name), "rb") as f:
+        frames = f.readframes(f.getnframes())
+    samples = struct.unpack("<%dh" % (len(frames) // 2), frames)
+    return 4 * len(samples), max(abs(v) for v in samples) * volume_gain
+
+
 def leave(run):
     """Escape leaves the game for the title, and Escape there ends the program."""
     run.game.key("Escape")
@@ -405,6 +441,17 @@ class PortPlay(unittest.TestCase):
         whole, _ = turn_first_card(run)
         self.assertIsNone(whole_pixels(whole))
         self.assertEqual(leave(run), 0)
+        # Through the device's SDL 2: the menu's choice and the card turned.
+        heard = sound_bursts(run.sound)
+        said = read_file(os.path.join(game_dir, "log.txt"))
+        # The device closes when idle and the disk driver starts its file
+        # afresh at each opening: under emulation the deal may outlast the
+        # menu's choice, so the choice may be gone, never the card.
+        expected = [effect_burst("choice.wav"), effect_burst("turn.wav")]
+        self.assertTrue(1 <= len(heard) <= 2, (heard, said))
+        for (_, length, peak), (want_length, want_peak) in zip(heard, expected[-len(heard) :]):
+            self.assertAlmostEqual(peak / want_peak, 1, delta=0.1, msg=(heard, said))
+            self.assertAlmostEqual(length / want_length, 1, delta=0.25, msg=(heard, said))
 
         self.assertEqual(len(read_file(os.path.join(game_dir, "conf", ".kolumo.cfg"))), SETTINGS_SIZE)
         self.assertEqual(run.firmware.lines("gptokeyb-args.txt"), ["kolumo." + ARCH, "-c", "./kolumo.gptk"])
@@ -482,6 +529,8 @@ class PortFiles(unittest.TestCase):
             self.assertTrue(self.modes[executable] & 0o111, executable + " is not executable")
         for picture in ("title.bmp", "back.bmp", "button.bmp", "0.bmp", "19.bmp"):
             self.assertIn("kolumo/kolumo/gfx/" + picture, self.names)
+        for effect in ("turn.wav", "pair.wav", "mismatch.wav", "cleared.wav", "step.wav", "choice.wav"):
+            self.assertIn("kolumo/kolumo/sfx/" + effect, self.names)
         for name in ("kolumo.gptk", "port.json", "README.md", "gameinfo.xml", "screenshot.png", "cover.jpg"):
             self.assertIn("kolumo/" + name, self.names)
 
