@@ -1,7 +1,7 @@
 # The web page: the program built by Emscripten on its own SDL 1.2, which
 # draws on a canvas. Its blocking loops (menu, game, fades, the waits) pause
 # through SDL_Delay, which Asyncify turns into returns to the browser, so they
-# run unchanged. The pictures travel in one data file, read into Emscripten's
+# run unchanged. The pictures and sounds travel in one data file, read into Emscripten's
 # file system before the program starts; the settings live in the browser's
 # storage (IndexedDB).
 set(KOLUMO_WEB_DIR ${PROJECT_SOURCE_DIR}/packaging/web)
@@ -26,7 +26,8 @@ function(kolumo_web_page target)
     -sMINIFY_HTML=0
     "SHELL:--shell-file ${KOLUMO_WEB_DIR}/shell.html"
     "SHELL:--pre-js ${KOLUMO_WEB_DIR}/pre.js"
-    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/kolumo/gfx@/kolumo/gfx")
+    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/kolumo/gfx@/kolumo/gfx"
+    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/kolumo/sfx@/kolumo/sfx")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     ${KOLUMO_WEB_DIR}/shell.html ${KOLUMO_WEB_DIR}/pre.js)
   # What is bundled keeps its licence beside it.

@@ -165,6 +165,15 @@
     });
   };
 
+  // -- sound: browsers let a page play only from the player's first gesture
+  // on, so the emulation's audio is started again by each one until it runs.
+  ['keydown', 'mousedown', 'touchstart', 'keyup', 'mouseup', 'touchend'].forEach(function (type) {
+    window.addEventListener(type, function () {
+      var audio = typeof SDL !== 'undefined' && SDL.audioContext;
+      if (audio && audio.state === 'suspended') audio.resume();
+    }, true);
+  });
+
   // -- the end: no launcher to hand over to
   Module['kolumoEnd'] = function () {
     if (document.fullscreenElement) document.exitFullscreen().catch(function () {});

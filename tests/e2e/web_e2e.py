@@ -171,7 +171,7 @@ class WebGame(E2E):
         self.assertTrue(s.shows_label(shot, MAIN_MENU, 3, "Reveal Cards At Beginning: Until Key Pressed"))
 
         # Quit ends the page plainly.
-        page.key("Down", "Down", "Down", "Down")
+        page.key("Down", "Down", "Down", "Down", "Down")  # Audio is an entry too
         web.menu(index=8)
         page.key("Return")
         self.assertIn("Kolumo has ended", wait_for(page.shows_end, 10, what="the page's end"))
@@ -259,6 +259,14 @@ class WebPlatform(E2E):
         lines = [line for line in page.collect_console() if "storage" in line or "ERR" in line]
         self.assertEqual(len(lines), 1, lines)
         self.assertIn("browser storage cannot be opened", lines[0])
+
+    def test_sound_runs_from_the_players_first_key(self):
+        page = WebKolumo(self)
+        tour = Tour(self, page, by_mouse=False)
+        tour.menu()
+        page.key("Down")  # the menu's step sounds
+        state = "return SDL.audioContext ? SDL.audioContext.state : 'none'"
+        wait_for(lambda: page.driver.execute_script(state) == "running", 5, what="the page's audio running")
 
     def test_touch_selects_in_the_menu_and_turns_cards(self):
         page = WebKolumo(self)
