@@ -33,16 +33,14 @@ export HOME="$CONFDIR"
 export LD_LIBRARY_PATH="$GAMEDIR/libs.${DEVICE_ARCH}${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 export SDL_GAMECONTROLLERCONFIG="$sdl_controllerconfig"
 
-# The game draws 320 x 240: the compatibility library shows it at the largest
-# whole scale that fits the screen, centred, with nearest pixels, and reads
-# the pad through SDL's game-controller layout. SDL 2's OpenGL ES renderer,
-# which devices have, draws a whole scale exactly (tried on SDL 2.0.14, 2.26
-# and 2.32); the software renderer of SDL 2.0.14 steps through the picture in
-# 16-bit fractions and shifts it by a pixel at 3x.
-scale=$(( DISPLAY_WIDTH / 320 < DISPLAY_HEIGHT / 240 ? DISPLAY_WIDTH / 320 : DISPLAY_HEIGHT / 240 ))
-[ "$scale" -ge 1 ] || scale=1
-export SDL12COMPAT_WINDOW_SCALING="$scale"
-export SDL12COMPAT_SCALE_METHOD=nearest
+# The game draws 320 x 240 and shows it in a window of the screen's size, at
+# the largest whole scale that fits, centred on black, with nearest pixels:
+# on KMS/DRM SDL 2 stretches a smaller window over the screen's height, whole
+# pixels only where that height is a multiple of 240. The pad is read through
+# SDL's game-controller layout. Centred, the window covers the screen where a
+# window manager would place it. SDL 2's OpenGL ES renderer, which devices
+# have, shows the screen-sized picture as it is.
+export KOLUMO_WINDOW=desktop
 export SDL12COMPAT_USE_GAME_CONTROLLERS=1
 export SDL_VIDEO_CENTERED=1
 export SDL_RENDER_DRIVER=opengles2

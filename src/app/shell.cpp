@@ -55,6 +55,15 @@ int chosen_scale() {
     return scale;
 }
 
+// Whether the player asked for a window of the desktop's size (KOLUMO_WINDOW).
+bool chosen_desktop_window() {
+    const char *text = std::getenv("KOLUMO_WINDOW");
+    const SdlWindowSize size = sdl_window_size_of(text);
+    if (size == SDL_WINDOW_SIZE_UNKNOWN)
+        std::fprintf(stderr, "KOLUMO_WINDOW '%s' is not 'desktop'; the window is scaled\n", text);
+    return size == SDL_WINDOW_SIZE_DESKTOP;
+}
+
 // The compatibility library's settings, the desktop's size, the window's
 // factor and the pad layout they give, around SDL's start.
 void start_sdl() {
@@ -64,9 +73,10 @@ void start_sdl() {
     sdl_init(SHELL_SDL_FLAGS);
     // The desktop's size, before the first mode changes what SDL reports.
     const SDL_VideoInfo *desktop = SDL_GetVideoInfo();
-    const SdlScaling scaling{compat, desktop->current_w, desktop->current_h, chosen_scale()};
+    const SdlScaling scaling{compat, desktop->current_w, desktop->current_h, chosen_scale(),
+                             chosen_desktop_window()};
     sdl_use_scaling(scaling);
-    const int scale = sdl_window_scale(scaling, SCREEN_W, SCREEN_H);
+    const int scale = sdl_library_scale(scaling, SCREEN_W, SCREEN_H);
     lib_set(lib_window_settings(environment, compat, scale));
     char driver[32] = "";
     lib_set(lib_screen_settings(environment, compat, SDL_VideoDriverName(driver, sizeof driver),

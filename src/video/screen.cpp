@@ -130,7 +130,8 @@ int sdl_setvideomode(int width, int height, int depth, Uint32 flags) {
     SdlModePlan plan = sdl_mode_plan(sdl_scaling(), width, height, (flags & SDL_FULLSCREEN) != 0);
     // A larger mode that SDL refuses leaves the screen's own size, as without scaling.
     const SdlModePlan unscaled{width, height, 1};
-    if (plan.scale > 1 && SDL_VideoModeOK(plan.width, plan.height, depth, flags) == 0)
+    if (sdl_plan_scales(plan, width, height) &&
+        SDL_VideoModeOK(plan.width, plan.height, depth, flags) == 0)
         plan = unscaled;
     const int offered = SDL_VideoModeOK(plan.width, plan.height, depth, flags);
     if (offered == 0)
@@ -140,7 +141,7 @@ int sdl_setvideomode(int width, int height, int depth, Uint32 flags) {
                      plan.width, plan.height, depth);
     const int chosen = offered != 0 ? offered : SDL_SCREEN_DEPTH;
     bool set = sdl_view_set_mode(plan, width, height, chosen, flags);
-    if (!set && plan.scale > 1)
+    if (!set && sdl_plan_scales(plan, width, height))
         set = sdl_view_set_mode(unscaled, width, height, chosen, flags);
     if (!set) {
         // Every caller draws into sdl_screen right after, so there is no going on.

@@ -93,25 +93,41 @@ int sdl_scale_of(const char *text) {
     return (*end == '\0' && value <= SDL_SCALE_MAX) ? static_cast<int>(value) : 0;
 }
 
+SdlWindowSize sdl_window_size_of(const char *text) {
+    if (!text || !*text)
+        return SDL_WINDOW_SIZE_SCALED;
+    return std::strcmp(text, "desktop") == 0 ? SDL_WINDOW_SIZE_DESKTOP : SDL_WINDOW_SIZE_UNKNOWN;
+}
+
 int sdl_window_scale(const SdlScaling &scaling, int width, int height) {
     if (scaling.chosen > 0)
         return scaling.chosen;
     return lib_window_scale(scaling.desktop_w, scaling.desktop_h, width, height);
 }
 
+int sdl_library_scale(const SdlScaling &scaling, int width, int height) {
+    return scaling.desktop_window ? 1 : sdl_window_scale(scaling, width, height);
+}
+
 SdlModePlan sdl_mode_plan(const SdlScaling &scaling, int width, int height, bool fullscreen) {
-    if (fullscreen) {
-        int scale = fitting_scale(scaling.desktop_w, scaling.desktop_h, width, height);
-        if (scaling.chosen > 0)
-            scale = std::min(scale, scaling.chosen);
-        if (scale >= 2)
-            return {scaling.desktop_w, scaling.desktop_h, scale};
-        return {width, height, 1};
+    int desktop_scale = fitting_scale(scaling.desktop_w, scaling.desktop_h, width, height);
+    if (scaling.chosen > 0)
+        desktop_scale = std::min(desktop_scale, scaling.chosen);
+    const SdlModePlan desktop{scaling.desktop_w, scaling.desktop_h, desktop_scale};
+    if (scaling.desktop_window) {
+        const bool larger = scaling.desktop_w > width || scaling.desktop_h > height;
+        return desktop_scale >= 1 && larger ? desktop : SdlModePlan{width, height, 1};
     }
+    if (fullscreen)
+        return desktop_scale >= 2 ? desktop : SdlModePlan{width, height, 1};
     const int scale = sdl_window_scale(scaling, width, height);
     if (scaling.compat || scale < 2)
         return {width, height, 1};
     return {width * scale, height * scale, scale};
+}
+
+bool sdl_plan_scales(const SdlModePlan &plan, int width, int height) {
+    return plan.scale != 1 || plan.width != width || plan.height != height;
 }
 
 SdlView sdl_view_fit(int window_w, int window_h, int screen_w, int screen_h, int most) {
@@ -172,7 +188,7 @@ SDL_Surface *sdl_window() {
 bool sdl_view_set_mode(const SdlModePlan &plan, int width, int height, int depth, Uint32 flags) {
     window = SDL_SetVideoMode(plan.width, plan.height, depth, flags);
     current_view = {};
-    if (!window || plan.scale == 1) {
+    if (!window || !sdl_plan_scales(plan, width, height)) {
         free_scaled_screen();
         sdl_screen = window;
         return window != nullptr;

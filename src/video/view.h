@@ -22,6 +22,17 @@ struct SdlScaling {
     int desktop_w = 0;   // the desktop's size before the first mode; 0 when unknown
     int desktop_h = 0;
     int chosen = 0; // the player's factor (KOLUMO_SCALE); 0 when none was chosen
+    // Windowed play too in a mode of the desktop's size that the program
+    // scales into (KOLUMO_WINDOW=desktop), for screens whose driver would
+    // stretch a smaller window over the whole screen.
+    bool desktop_window = false;
+};
+
+// What KOLUMO_WINDOW asks of the window.
+enum SdlWindowSize {
+    SDL_WINDOW_SIZE_SCALED,  // unset or empty: a window of the factor's size
+    SDL_WINDOW_SIZE_DESKTOP, // "desktop": a window of the desktop's size
+    SDL_WINDOW_SIZE_UNKNOWN, // anything else
 };
 
 // The video mode that shows a screen of the requested size, and the factor
@@ -39,16 +50,29 @@ constexpr int SDL_SCALE_MAX = 16;
 // 0 when the text is not such a whole number.
 int sdl_scale_of(const char *text);
 
+// The window's size asked for by the text of KOLUMO_WINDOW (null: unset).
+SdlWindowSize sdl_window_size_of(const char *text);
+
 // The factor of a window: the player's, else the largest that leaves a
 // quarter of the desktop free each way (1 where the desktop is unknown).
 int sdl_window_scale(const SdlScaling &scaling, int width, int height);
+
+// The factor the compatibility library is to scale its window by: the
+// window's, or 1 where the program scales into a window of the desktop's size.
+int sdl_library_scale(const SdlScaling &scaling, int width, int height);
 
 // The mode for a screen of width x height, windowed or fullscreen. Windowed,
 // the classic library gets a window of the factor's size; the compatibility
 // library scales its window itself. Fullscreen, both get the desktop's mode
 // with the largest whole factor it holds (at most the player's), where that
 // is 2 or more; otherwise the screen's own size, as the library shows it.
+// A desktop window, fullscreen or not, gets the desktop's mode with that
+// factor, 1 included, wherever the desktop is larger than the screen.
 SdlModePlan sdl_mode_plan(const SdlScaling &scaling, int width, int height, bool fullscreen);
+
+// Whether the program scales into the mode of plan (false: the window is the
+// width x height screen itself).
+bool sdl_plan_scales(const SdlModePlan &plan, int width, int height);
 
 // The view of a screen of screen_w x screen_h in a window of window_w x
 // window_h, at most at factor most: the largest whole factor that fits,

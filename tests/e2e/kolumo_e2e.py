@@ -441,6 +441,63 @@ class DesktopWindow(E2E):
                     self.assertIn("KOLUMO_SCALE 'nonsense' is not a whole number", game.stderr())
 
 
+class DesktopSizedWindow(E2E):
+    DESKTOP = (960, 544)  # a handheld's screen, no whole multiple of 320 x 240
+    SCALE, LEFT, TOP = 2, 160, 32
+
+    def picture(self, shot):
+        """The 1x picture that a window or screen shot shows centred at
+        SCALE, the first pixel that differs from its block's, and the first
+        of the border around it that is not black (each None where there is
+        none)."""
+        w, h = SCREEN_W * self.SCALE, SCREEN_H * self.SCALE
+        inside = Image(w, h, [row[self.LEFT : self.LEFT + w] for row in shot.rows[self.TOP : self.TOP + h]])
+        picture, odd = blocks(inside, self.SCALE)
+        border = next(
+            (
+                (x, y, shot.px(x, y))
+                for y in range(shot.height)
+                for x in range(shot.width)
+                if not (self.LEFT <= x < self.LEFT + w and self.TOP <= y < self.TOP + h) and shot.px(x, y) != (0, 0, 0)
+            ),
+            None,
+        )
+        return picture, odd, border
+
+    def test_a_desktop_window_centres_the_largest_whole_factor_on_black(self):
+        one = self.start(settings=settings_bytes(), desktop=self.DESKTOP, env={"KOLUMO_SCALE": "1"})
+        small = blocks(still_menu(one, 1), 1)[0]
+        self.quit_by_escape(one)
+        game = self.start(settings=settings_bytes(), desktop=self.DESKTOP, env={"KOLUMO_WINDOW": "desktop"})
+        self.assertEqual(game.geometry(), self.DESKTOP)
+        s = screen()
+        shot = game.wait_still(
+            lambda sh: s.shows_label(self.picture(sh)[0], MAIN_MENU, 0, "Start Game"), what="the title, centred"
+        )
+        picture, odd, _ = self.picture(shot)
+        self.assertIsNone(odd, "a block of more than one colour")
+        self.assertEqual(picture.rows, small.rows)
+        # The border as the screen shows it (a dump of the window comes
+        # through the window's colormap, where its black is not quite black).
+        whole = Image.from_ppm(
+            subprocess.run(["convert", "xwd:-", "ppm:-"], input=game.xwd(True), capture_output=True, check=True).stdout
+        )
+        _, odd, border = self.picture(whole)
+        self.assertIsNone(odd, "a block of more than one colour on the screen")
+        self.assertIsNone(border, "a pixel of the border that is not black")
+        # The pointer is read in game pixels: "Quit" under it, in the window's pixels.
+        quit_y = screen().entry_y(MAIN_MENU, 8)
+        game.click(self.LEFT + MENU_X * self.SCALE + 1, self.TOP + quit_y * self.SCALE + 1)
+        self.assertEqual(game.wait_exit(), 0, game.stderr())
+
+    def test_another_value_is_refused_in_one_line_and_the_window_scaled(self):
+        game = self.start(settings=settings_bytes(), desktop=self.DESKTOP, env={"KOLUMO_WINDOW": "screen"})
+        self.assertEqual(game.geometry(), (SCREEN_W, SCREEN_H))  # the desktop's factor here is 1
+        still_menu(game, 1)
+        self.quit_by_escape(game)
+        self.assertIn("KOLUMO_WINDOW 'screen' is not 'desktop'; the window is scaled\n", game.stderr())
+
+
 class FullscreenFactor(E2E):
     def test_fullscreen_shows_the_largest_whole_factor_centred_on_black(self):
         board = BOARDS[0]

@@ -320,7 +320,9 @@ class PortRun:
 
     def tap(self, x, y):
         """A touch at (x, y) of the game's picture, which the screen shows at SCALE."""
-        self.game.xdotool("mousemove", "--window", self.window, x * SCALE + SCALE // 2, y * SCALE + SCALE // 2)
+        left, top = self.position()
+        to_x, to_y = LEFT - left + x * SCALE + SCALE // 2, TOP - top + y * SCALE + SCALE // 2
+        self.game.xdotool("mousemove", "--window", self.window, to_x, to_y)
         self.game.xdotool("click", 1)
         self.game.park_pointer()
 
@@ -426,10 +428,13 @@ class PortPlay(unittest.TestCase):
         self.assertTrue(any(path.startswith(DEVICE_ROOT) and mesa.search(path) for path in maps), maps)
         self.assertEqual(environment(run.pid)["LD_LIBRARY_PATH"], os.path.join(game_dir, "libs.%s" % ARCH))
 
+        # A window of the screen's size, which the program scales into, as
+        # on KMS/DRM, where the library would stretch a smaller one.
+        self.assertEqual(environment(run.pid).get("KOLUMO_WINDOW"), "desktop")
+        self.assertEqual(run.game.geometry(), (DEVICE_W, DEVICE_H))
+        self.assertEqual(run.position(), (0, 0))
         # The title at the largest whole scale, centred on black, each game
         # pixel a sharp block, and the same picture as at 1x.
-        self.assertEqual(run.game.geometry(), (SCREEN_W * SCALE, SCREEN_H * SCALE))
-        self.assertEqual(run.position(), (LEFT, TOP))
         whole, shot = run.wait_game_screen(title_shows, "the title")
         self.assertEqual((whole.width, whole.height), (DEVICE_W, DEVICE_H))
         self.assertIsNone(whole_pixels(whole))

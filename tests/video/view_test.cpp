@@ -41,7 +41,7 @@ TEST(SdlModePlan, WindowOfTheFactorOnTheClassicLibraryDesktopsModeInFullscreen) 
         bool fullscreen;
         SdlModePlan plan;
     };
-    const std::array<Case, 14> cases{{
+    const std::array<Case, 23> cases{{
         {"classic, 1920 x 1080", {false, 1920, 1080, 0}, false, {960, 720, 3}},
         {"classic, 1280 x 720", {false, 1280, 720, 0}, false, {640, 480, 2}},
         {"classic, the console", {false, 320, 240, 0}, false, {320, 240, 1}},
@@ -56,6 +56,15 @@ TEST(SdlModePlan, WindowOfTheFactorOnTheClassicLibraryDesktopsModeInFullscreen) 
         {"fullscreen at the player's 1", {false, 1920, 1080, 1}, true, {320, 240, 1}},
         {"fullscreen on the console", {false, 320, 240, 0}, true, {320, 240, 1}},
         {"fullscreen, desktop unknown", {true, 0, 0, 0}, true, {320, 240, 1}},
+        {"desktop window on 960 x 544, compat", {true, 960, 544, 0, true}, false, {960, 544, 2}},
+        {"desktop window on 960 x 544, classic", {false, 960, 544, 0, true}, false, {960, 544, 2}},
+        {"desktop window on 1280 x 720", {true, 1280, 720, 0, true}, false, {1280, 720, 3}},
+        {"desktop window on 480 x 320 at 1", {true, 480, 320, 0, true}, false, {480, 320, 1}},
+        {"desktop window at most the player's", {true, 1280, 720, 2, true}, false, {1280, 720, 2}},
+        {"desktop window in fullscreen at 1", {true, 480, 320, 0, true}, true, {480, 320, 1}},
+        {"desktop window on the console", {false, 320, 240, 0, true}, false, {320, 240, 1}},
+        {"desktop window, desktop smaller", {true, 200, 100, 0, true}, false, {320, 240, 1}},
+        {"desktop window, desktop unknown", {true, 0, 0, 0, true}, false, {320, 240, 1}},
     }};
     for (const Case &c : cases) {
         const SdlModePlan plan = sdl_mode_plan(c.scaling, 320, 240, c.fullscreen);
@@ -65,12 +74,59 @@ TEST(SdlModePlan, WindowOfTheFactorOnTheClassicLibraryDesktopsModeInFullscreen) 
     }
 }
 
+TEST(SdlWindowSizeOf, DesktopOnlyByItsNameUnsetOrEmptyScaled) {
+    struct Case {
+        const char *text;
+        SdlWindowSize size;
+    };
+    const std::array<Case, 6> cases{{{nullptr, SDL_WINDOW_SIZE_SCALED},
+                                     {"", SDL_WINDOW_SIZE_SCALED},
+                                     {"desktop", SDL_WINDOW_SIZE_DESKTOP},
+                                     {"Desktop", SDL_WINDOW_SIZE_UNKNOWN},
+                                     {"desktop ", SDL_WINDOW_SIZE_UNKNOWN},
+                                     {"1", SDL_WINDOW_SIZE_UNKNOWN}}};
+    for (const Case &c : cases)
+        EXPECT_EQ(sdl_window_size_of(c.text), c.size) << (c.text ? c.text : "(unset)");
+}
+
+TEST(SdlLibraryScale, TheWindowsFactorExceptInADesktopWindow) {
+    struct Case {
+        const char *what;
+        SdlScaling scaling;
+        int scale;
+    };
+    const std::array<Case, 5> cases{
+        {{"1920 x 1080", {true, 1920, 1080, 0}, 3},
+         {"the player's 5", {true, 1920, 1080, 5}, 5},
+         {"desktop unknown", {true, 0, 0, 0}, 1},
+         {"desktop window", {true, 1920, 1080, 0, true}, 1},
+         {"desktop window, the player's 5", {true, 1920, 1080, 5, true}, 1}}};
+    for (const Case &c : cases)
+        EXPECT_EQ(sdl_library_scale(c.scaling, 320, 240), c.scale) << c.what;
+}
+
+TEST(SdlPlanScales, WheneverTheModeIsNotTheScreenItself) {
+    struct Case {
+        SdlModePlan plan;
+        bool scales;
+    };
+    const std::array<Case, 4> cases{{{{320, 240, 1}, false},
+                                     {{960, 720, 3}, true},
+                                     {{480, 320, 1}, true},
+                                     {{320, 480, 1}, true}}};
+    for (const Case &c : cases)
+        EXPECT_EQ(sdl_plan_scales(c.plan, 320, 240), c.scales)
+            << c.plan.width << "x" << c.plan.height;
+}
+
 TEST(SdlViewFit, TheLargestWholeFactorCentred) {
     struct Case {
         int window_w, window_h, most;
         SdlView view;
     };
-    const std::array<Case, 6> cases{{{960, 720, 3, {3, 0, 0}},
+    const std::array<Case, 8> cases{{{960, 720, 3, {3, 0, 0}},
+                                     {960, 544, 2, {2, 160, 32}},
+                                     {480, 320, 1, {1, 80, 40}},
                                      {1920, 1080, 4, {4, 320, 60}},
                                      {1920, 1080, 2, {2, 640, 300}},
                                      {1366, 768, 9, {3, 203, 24}},
@@ -200,6 +256,24 @@ TEST_F(ScaledScreenTest, FullscreenCentresTheLargestWholeFactorOnBlack) {
     ASSERT_EQ(sdl_setvideomode(320, 240, 16, 0), 0);
     EXPECT_EQ(SDL_GetVideoSurface()->w, 640);
     EXPECT_EQ(sdl_view().scale, 2);
+}
+
+TEST_F(ScaledScreenTest, ADesktopWindowCentresEvenFactorOneOnBlack) {
+    sdl_use_scaling({false, 480, 320, 0, true});
+    ASSERT_EQ(sdl_setvideomode(320, 240, 16, 0), 0);
+    ASSERT_EQ(SDL_GetVideoSurface()->w, 480);
+    ASSERT_EQ(SDL_GetVideoSurface()->h, 320);
+    EXPECT_NE(sdl_screen, SDL_GetVideoSurface());
+    EXPECT_EQ(sdl_view().scale, 1);
+    EXPECT_EQ(sdl_view().x, 80);
+    EXPECT_EQ(sdl_view().y, 40);
+    const Uint32 white = SDL_MapRGB(sdl_screen->format, 255, 255, 255);
+    SDL_FillRect(sdl_screen, nullptr, white);
+    sdl_update_rect(0, 0, 0, 0);
+    EXPECT_EQ(window_pixel(79, 39), 0u);
+    EXPECT_EQ(window_pixel(80, 40), white);
+    EXPECT_EQ(window_pixel(399, 279), white);
+    EXPECT_EQ(window_pixel(400, 280), 0u);
 }
 
 TEST_F(ScaledScreenTest, AtFactorOneTheScreenIsTheWindow) {
