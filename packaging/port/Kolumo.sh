@@ -24,9 +24,10 @@ mkdir -p "$CONFDIR"
 cd "$GAMEDIR" || exit 1
 > "$GAMEDIR/log.txt" && exec > >(tee "$GAMEDIR/log.txt") 2>&1
 
-# The game keeps its settings in $HOME/.kolumo.cfg and reads no other
-# variable for its files (no XDG_* folders): a home of its own in the port's
-# conf/ keeps them across runs and updates, with no bind mount.
+# The game keeps its settings in $HOME/.kolumo.cfg and its records beside
+# them in $HOME/.kolumo-records, and reads no other variable for its files
+# (no XDG_* folders): a home of its own in the port's conf/ keeps them across
+# runs and updates, with no bind mount.
 export HOME="$CONFDIR"
 # The bundled library is found through this path alone; an unset path adds
 # no empty entry, which the loader would read as the working folder.

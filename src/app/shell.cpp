@@ -4,6 +4,7 @@
 #include "app/home.h"
 #include "app/title.h"
 #include "common/controls.h"
+#include "common/records_file.h"
 #include "common/settings.h"
 #include "game/draw.h"
 #include "game/play.h"
@@ -95,6 +96,7 @@ void play_game(Game *game) {
         return;
     game_run(game);
     restore_windowed();
+    title_show_records();
     MM_Shw(0);
 }
 
@@ -144,6 +146,8 @@ void shell_start(Game *game) {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     cfg_set_path("~/.kolumo.cfg");
     cfg_load();
+    rec_set_path(cfg_path);
+    rec_load();
     *game = Game{};
     start_sdl();
     sdl_set_icon("icon.bmp");

@@ -1,6 +1,7 @@
 #include "app/title.h"
 
 #include "common/board_sizes.h"
+#include "common/records_file.h"
 #include "common/settings.h"
 #include "menu/entry.h"
 #include "menu/manager.h"
@@ -31,6 +32,12 @@ constexpr const char *SMALL_PRINT_RIGHT = "Find all the pairs!";
 constexpr auto CARDS_OPTIONS = board_size_labels();
 constexpr std::array<const char *, 3> REVEAL_OPTIONS{"Off", "For 5 Seconds", "Until Key Pressed"};
 
+constexpr const char *RECORDS_HEADING = "Best time | fewest tries";
+
+// The records screen's line of each board size, in the sizes' order; owned by
+// the menu manager, rewritten whenever the records may have changed.
+std::array<MenuEntry *, board_sizes.size()> records_lines{};
+
 // The small print becomes part of the background, so every menu shows it.
 void draw_small_print(SDL_Surface *title) {
     BmpFont *font =
@@ -44,7 +51,7 @@ void draw_small_print(SDL_Surface *title) {
     sfnt_free(font);
 }
 
-void build_main_menu(Menu *main_menu, Menu *graphics, Menu *audio) {
+void build_main_menu(Menu *main_menu, Menu *graphics, Menu *audio, Menu *records) {
     M_Add(main_menu, ME_CrtAct("Start Game", ACT_START));
     M_Add(main_menu, ME_CrtLbl(""));
     M_Add(main_menu, ME_CrtSwtN("Cards:", &Settings.board_size, CARDS_OPTIONS.data(),
@@ -54,6 +61,7 @@ void build_main_menu(Menu *main_menu, Menu *graphics, Menu *audio) {
     M_Add(main_menu, ME_CrtLbl(""));
     M_Add(main_menu, ME_CrtSub("Graphics", graphics));
     M_Add(main_menu, ME_CrtSub("Audio", audio));
+    M_Add(main_menu, ME_CrtSub("Records", records));
     M_Add(main_menu, ME_CrtLbl(""));
     M_Add(main_menu, ME_CrtAct("Quit", ACT_QUIT));
 }
@@ -74,7 +82,27 @@ void build_audio_menu(Menu *audio, Menu *main_menu) {
     M_AddBack(audio, ME_CrtSub("Back", main_menu));
 }
 
+void build_records_menu(Menu *records, Menu *main_menu) {
+    M_Add(records, ME_CrtLbl(RECORDS_HEADING));
+    M_Add(records, ME_CrtLbl(""));
+    for (MenuEntry *&line : records_lines) {
+        line = ME_CrtLbl("");
+        M_Add(records, line);
+    }
+    M_Add(records, ME_CrtLbl(""));
+    M_AddBack(records, ME_CrtSub("Back", main_menu));
+}
+
 } // namespace
+
+void title_show_records() {
+    for (std::size_t i = 0; i < board_sizes.size(); ++i) {
+        MenuEntry *line = records_lines[i];
+        const char *label = board_sizes[i].label;
+        rec_list_text(label, rec_find(Records, label), line->name, sizeof line->name);
+        ME_Fmt(line, menu_manager.font); // laid out at once, as the display shows it from now on
+    }
+}
 
 void title_build() {
     // The menus' background covers the screen, and the menu column is placed
@@ -95,8 +123,12 @@ void title_build() {
     MM_Add(graphics);
     Menu *audio = M_Crt();
     MM_Add(audio);
-    build_main_menu(main_menu, graphics, audio);
+    Menu *records = M_Crt();
+    MM_Add(records);
+    build_main_menu(main_menu, graphics, audio, records);
     build_graphics_menu(graphics, main_menu);
     build_audio_menu(audio, main_menu);
+    build_records_menu(records, main_menu);
+    title_show_records();
     MM_Adj();
 }

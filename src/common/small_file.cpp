@@ -15,9 +15,9 @@
 namespace {
 
 constexpr int MAX_LINKS = 40; // as many links on one path as the kernel follows
-// A file swapped for another between its lookup and its opening is looked up
-// again, this many times in all.
-constexpr int TRIES = 3;
+// A file swapped for another between its lookup and its opening (as saves
+// of other instances do) is looked up again, this many times in all.
+constexpr int TRIES = 10;
 constexpr const char *TEMP_INFIX = ".new.";
 constexpr std::size_t PID_DIGITS = 10;
 
@@ -26,8 +26,13 @@ struct Place {
     int dir = -1;
     char name[NAME_MAX + 1] = "";
     bool exists = false;
-    struct stat status {}; // what the walk found at name: never a link
+    struct stat status = {}; // what the walk found at name: never a link
 };
+
+// A sticky folder that everyone may write, as /tmp is.
+bool shared_folder(mode_t mode) {
+    return (mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+}
 
 SmallFileResult outcome(int what) {
     SmallFileResult result;
@@ -74,7 +79,7 @@ bool next_name(const char *&at, char (&name)[NAME_MAX + 1], bool &last) {
 // name: pending becomes its content followed by the rest of the path.
 SmallFileResult follow_link(int dir, int link_fd, const struct stat &link, const char *rest,
                             char (&pending)[PATH_MAX]) {
-    struct stat folder {};
+    struct stat folder = {};
     if (fstat(dir, &folder) != 0)
         return failed(errno);
     if (!small_file_link_followed(folder.st_mode, folder.st_uid, link.st_uid, geteuid()))
@@ -116,7 +121,7 @@ SmallFileResult walk(const char *path, Place &place) {
             return failed(ENAMETOOLONG);
         }
         const int fd = openat(dir, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        struct stat status {};
+        struct stat status = {};
         if (fd < 0 || fstat(fd, &status) != 0) {
             const int error = errno;
             if (fd >= 0)
@@ -231,7 +236,7 @@ int create_temp(const Place &place, char (&temp)[NAME_MAX + 1]) {
 // The new file takes the old one's owner and permission bits (the owner
 // first: a change of owner clears the set-id bits).
 bool take_owner_and_mode(int fd, const struct stat &old) {
-    struct stat mine {};
+    struct stat mine = {};
     if (fstat(fd, &mine) != 0)
         return false;
     const bool same_owner = mine.st_uid == old.st_uid && mine.st_gid == old.st_gid;
@@ -333,14 +338,22 @@ SmallFileResult save_at(const Place &place, const std::uint8_t *bytes, std::size
         return create_new(place, bytes, n, again);
     if (!S_ISREG(place.status.st_mode))
         return not_regular(place.status.st_mode);
-    struct stat old {};
+    struct stat old = {};
     const int fd = open_found(place, O_WRONLY, old);
     if (fd < 0) {
         again = looked_up_again(errno);
         return failed(errno);
     }
-    const bool saved = (old.st_nlink == 1 && replace_through_temp(place, bytes, n, old)) ||
-                       rewrite_in_place(fd, bytes, n);
+    // In a folder that everyone may write, another name of the file may be
+    // anyone's file linked there: it is replaced, never written through.
+    struct stat folder = {};
+    const bool shared = fstat(place.dir, &folder) != 0 || shared_folder(folder.st_mode);
+    const bool other_names = old.st_nlink > 1;
+    bool saved = (!other_names || shared) && replace_through_temp(place, bytes, n, old);
+    if (!saved && shared && other_names)
+        errno = EMLINK;
+    else if (!saved)
+        saved = rewrite_in_place(fd, bytes, n);
     const int error = errno;
     close(fd);
     return saved ? outcome(SMALL_FILE_DONE) : failed(error);
@@ -385,10 +398,12 @@ void remove_stale_temporaries(const Place &place) {
         close(fd);
         return;
     }
-    while (const dirent *entry = readdir(folder)) {
+    // The 64-bit calls: on a 32-bit system the plain ones fail on a folder
+    // whose entries' positions or inode numbers need more bits.
+    while (const dirent64 *entry = readdir64(folder)) {
         const long pid = small_file_temp_pid(entry->d_name, place.name);
-        struct stat status {};
-        if (pid == 0 || fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        struct stat64 status = {};
+        if (pid == 0 || fstatat64(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(status.st_mode) || status.st_uid != geteuid())
             continue;
         const bool running = kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
@@ -412,7 +427,7 @@ SmallFileResult small_file_load(const char *path, std::uint8_t *bytes, std::size
             close(place.dir);
             return place.exists ? not_regular(place.status.st_mode) : outcome(SMALL_FILE_MISSING);
         }
-        struct stat now {};
+        struct stat now = {};
         const int fd = open_found(place, O_RDONLY, now);
         const int error = errno;
         close(place.dir);
@@ -446,6 +461,35 @@ SmallFileResult small_file_save(const char *path, const std::uint8_t *bytes, std
     return result;
 }
 
+int small_file_open_lock(const char *path) {
+    Place place;
+    const SmallFileResult found = walk(path, place);
+    if (found.outcome != SMALL_FILE_DONE) {
+        errno = found.outcome == SMALL_FILE_FAILED ? found.error : EPERM;
+        return -1;
+    }
+    if (place.exists && !S_ISREG(place.status.st_mode)) { // a device is never opened
+        close(place.dir);
+        errno = EINVAL;
+        return -1;
+    }
+    const int fd =
+        openat(place.dir, place.name,
+               O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    const int error = errno;
+    close(place.dir);
+    if (fd < 0) {
+        errno = error;
+        return -1;
+    }
+    struct stat status {};
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+        return fd;
+    close(fd);
+    errno = EINVAL;
+    return -1;
+}
+
 void small_file_describe(const SmallFileResult &result, bool reading, char *out, std::size_t size) {
     switch (result.outcome) {
     case SMALL_FILE_DONE:
@@ -470,8 +514,7 @@ void small_file_describe(const SmallFileResult &result, bool reading, char *out,
 
 bool small_file_link_followed(mode_t folder_mode, uid_t folder_owner, uid_t link_owner,
                               uid_t runner) {
-    const bool shared = (folder_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-    return !shared || link_owner == runner || link_owner == folder_owner;
+    return !shared_folder(folder_mode) || link_owner == runner || link_owner == folder_owner;
 }
 
 bool small_file_temp_name(const char *file_name, long pid, char *out, std::size_t size) {

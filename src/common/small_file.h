@@ -40,6 +40,12 @@ SmallFileResult small_file_load(const char *path, std::uint8_t *bytes, std::size
 // its owner and permission bits; nothing but a regular file is written over.
 SmallFileResult small_file_save(const char *path, const std::uint8_t *bytes, std::size_t n);
 
+// Opens the lock file at path for flock: found by the same walk as a load,
+// made (empty, never written) where there is none, opened without following
+// a link, and only when it is a regular file. The open file, or -1 with
+// errno set.
+int small_file_open_lock(const char *path);
+
 // What a result that is not SMALL_FILE_DONE says of the file, to follow its
 // path in a message: "is a directory", "cannot be read: Permission denied".
 // reading: the result of a load, else of a save.

@@ -84,6 +84,7 @@ int game_deal_cards(Game *game, int cols, int rows, int screen_w, int screen_h) 
     game->cursor_col = 0;
     game->cursor_row = 0;
     game->cursor_shown = false;
+    game->revealed = false;
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "game/draw.h"
 
 #include "common/controls.h"
+#include "common/records_file.h"
 #include "common/settings.h"
 #include "game/turn.h"
 #include "video/blit.h"
@@ -25,6 +26,10 @@ constexpr int BACK_FRAME_X = 32; // the card back lies right of the face frame i
 // left:" hangs from its top row, "Tries:" and "Time:" stand on their rows.
 constexpr int PANEL_TEXT_INSET = 1;
 constexpr int PAIRS_TOP = 6;
+// The record to beat hangs below "Pairs left", in the corner's rows that no
+// card reaches on any board: 14 to 23, a row of gap kept above.
+constexpr int RECORD_TOP = 15;
+constexpr int RECORD_BELOW = 24;
 constexpr int TRIES_BOTTOM = 4; // above the screen's bottom edge
 constexpr int TIME_BOTTOM = 12; // above the screen's bottom edge
 constexpr std::size_t TEXT_SIZE = 64;
@@ -44,8 +49,9 @@ constexpr int PANEL_H = 25;
 // only when its texts change. A drawing over a corner marks it stale: the
 // board's backdrop, a cell that reaches into it, new pictures and font.
 struct PanelShown {
-    bool upper; // "Pairs left" shows pairs_left
+    bool upper; // "Pairs left" shows pairs_left, and the record line record
     bool lower; // "Time" and "Tries" show seconds and tries
+    std::array<char, REC_PANEL_CHARS + 1> record;
     std::int32_t pairs_left;
     std::int32_t tries;
     std::int32_t seconds;
@@ -180,9 +186,25 @@ void write_text(BmpFont *font, std::int32_t align, int x, int y, const char *for
     sfnt_write(font, sdl_screen, x, y, text, SDL_ALPHA_OPAQUE);
 }
 
-void write_upper_texts(const Game *game) {
-    write_text(game_pictures.font, SFNT_RIGHT | SFNT_TOP, sdl_screen->w - PANEL_TEXT_INSET,
-               PAIRS_TOP, "Pairs left: %i", game->pairs_left);
+// The records' line for the board's size; empty while it has none.
+std::array<char, REC_PANEL_CHARS + 1> record_text(const Game *game) {
+    char label[REC_LABEL_SIZE];
+    rec_label(game->cols, game->rows, label, sizeof label);
+    std::array<char, REC_PANEL_CHARS + 1> text{};
+    rec_panel_text(rec_find(Records, label), text.data(), text.size());
+    return text;
+}
+
+void write_upper_texts(const Game *game, const char *record) {
+    BmpFont *font = game_pictures.font;
+    const int right = sdl_screen->w - PANEL_TEXT_INSET;
+    write_text(font, SFNT_RIGHT | SFNT_TOP, right, PAIRS_TOP, "Pairs left: %i", game->pairs_left);
+    // A taller font of the player's would reach the cards: no line then.
+    if (record[0] && RECORD_TOP + font->height <= RECORD_BELOW) {
+        char text[TEXT_SIZE];
+        std::snprintf(text, sizeof text, "%s", record);
+        sfnt_write(font, sdl_screen, right, RECORD_TOP, text, SDL_ALPHA_OPAQUE);
+    }
 }
 
 void write_lower_texts(const Game *game) {
@@ -197,10 +219,10 @@ void write_lower_texts(const Game *game) {
     sfnt_write(game_pictures.font, sdl_screen, right, h - TIME_BOTTOM, text, SDL_ALPHA_OPAQUE);
 }
 
-void draw_upper_corner(const Game *game) {
+void draw_upper_corner(const Game *game, const char *record) {
     const int w = sdl_screen->w;
     restore_corner(corners()[0]);
-    write_upper_texts(game);
+    write_upper_texts(game, record);
     sdl_add_rect(w - PANEL_W, 0, PANEL_W, PANEL_H);
 }
 
@@ -315,10 +337,12 @@ void game_draw_score(Game *game) {
     // The time text changes once a second: most frames leave both corners as they are.
     PanelShown &shown = panel;
     const std::int32_t seconds = game->time_ms / MS_PER_SECOND;
-    if (!shown.upper || shown.pairs_left != game->pairs_left) {
-        draw_upper_corner(game);
+    const std::array<char, REC_PANEL_CHARS + 1> record = record_text(game);
+    if (!shown.upper || shown.pairs_left != game->pairs_left || shown.record != record) {
+        draw_upper_corner(game, record.data());
         shown.upper = true;
         shown.pairs_left = game->pairs_left;
+        shown.record = record;
     }
     if (!shown.lower || shown.tries != game->tries || shown.seconds != seconds) {
         draw_lower_corner(game);
@@ -328,10 +352,11 @@ void game_draw_score(Game *game) {
     }
 }
 
-void game_draw_win_message() {
+void game_draw_win_message(const RecWinTexts *records) {
     BmpFont *font = game_pictures.font;
     GameWinLayout layout;
-    game_win_layout(font_measure, font, sdl_screen->w, sdl_screen->h, font->height, &layout);
+    game_win_layout(font_measure, font, sdl_screen->w, sdl_screen->h, font->height, records,
+                    &layout);
     font->align = SFNT_HCENTER | SFNT_TOP;
     const int cx = sdl_screen->w >> 1;
     for (int i = 0; i < layout.count; ++i)

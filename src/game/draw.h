@@ -5,6 +5,7 @@
 // what it is shown with.
 #pragma once
 
+#include "common/records.h"
 #include "game/game.h"
 #include "video/font.h"
 
@@ -66,5 +67,6 @@ void game_draw_score(Game *game);
 // Both corners count as drawn over: the next game_draw_score draws them.
 void game_score_stale();
 
-// The win message over the board as it stands, the whole screen shown.
-void game_draw_win_message();
+// The win message over the board as it stands, with what the records say
+// below it (may be null), the whole screen shown.
+void game_draw_win_message(const RecWinTexts *records);

@@ -37,4 +37,5 @@ struct Game {
     std::int32_t pairs_left;
     std::int32_t time_ms;
     std::int32_t tries;
+    bool revealed; // the board was shown at its deal: its win sets no record
 };

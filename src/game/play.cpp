@@ -1,6 +1,7 @@
 #include "game/play.h"
 
 #include "common/controls.h"
+#include "common/records_file.h"
 #include "common/settings.h"
 #include "game/board.h"
 #include "game/draw.h"
@@ -46,6 +47,14 @@ void draw_cursor_change(Game *game, const CursorShown &before) {
         draw_cell(game, now.col, now.row);
 }
 
+// What the records make of the board just cleared: judged, and saved at once
+// when it beats one.
+RecWinNews record_win(const Game *game) {
+    char label[REC_LABEL_SIZE];
+    rec_label(game->cols, game->rows, label, sizeof label);
+    return rec_won(label, {game->time_ms / 1000, game->tries}, game->revealed);
+}
+
 // What the player hears of a resolved turn: the board cleared, a pair found,
 // or the two cards going back.
 int resolved_sound(const Game *game) {
@@ -61,7 +70,8 @@ int game_deal(Game *game, int cols, int rows) {
     if (!game_deal_cards(game, cols, rows, sdl_screen->w, sdl_screen->h))
         return 0;
     game_draw_board(game);
-    if (Settings.reveal != REVEAL_OFF)
+    game->revealed = Settings.reveal != REVEAL_OFF;
+    if (game->revealed)
         game_reveal(game);
     return 1;
 }
@@ -112,15 +122,20 @@ void game_run(Game *game) {
         }
         game_draw_score(game);
         sdl_refresh();
+        // A cleared board counts even when a restart or a quit comes with it.
+        const bool won = game->state == TURN_WON;
+        const RecWinNews news = won ? record_win(game) : RecWinNews{};
         if (input.restart) {
             deal_again(game);
-        } else if (game->state == TURN_WON && !quit_requested) {
+        } else if (won && !quit_requested) {
             // A quit in the frame that clears the board ends the run at the
             // next frame's top; a message waiting for a key would hold it up.
             // The cursor leaves first: it would stand in the message's text.
             if (game_cursor_hide(game))
                 draw_cell(game, game->cursor_col, game->cursor_row);
-            game_draw_win_message();
+            RecWinTexts records;
+            rec_win_texts(news, &records);
+            game_draw_win_message(&records);
             InputControl ended;
             if (sdl_wait_key(&ended))
                 quit_requested = 1;

@@ -98,14 +98,18 @@ int game_wrap_text(const char *text, GameMeasure measure, const void *context, i
 // screen in the panel font and would be cut at both edges; wrapped rows keep
 // them whole while staying where the player expects them.
 void game_win_layout(GameMeasure measure, const void *context, int screen_w, int screen_h,
-                     int font_h, GameWinLayout *layout) {
+                     int font_h, const RecWinTexts *records, GameWinLayout *layout) {
     layout->count = 0;
     const int cy = screen_h >> 1;
     int next_y = cy + GAME_WIN_OFFSETS[0];
-    for (std::size_t t = 0; t < GAME_WIN_TEXTS.size(); ++t) {
+    const std::size_t record_count = records ? records->count : 0;
+    for (std::size_t t = 0; t < GAME_WIN_TEXTS.size() + record_count; ++t) {
+        const bool ours = t < GAME_WIN_TEXTS.size();
         GameRows rows;
-        game_wrap_text(GAME_WIN_TEXTS[t], measure, context, screen_w, &rows);
-        int y = std::max(next_y, cy + GAME_WIN_OFFSETS[t]);
+        game_wrap_text(ours ? GAME_WIN_TEXTS[t] : records->lines[t - GAME_WIN_TEXTS.size()].data(),
+                       measure, context, screen_w, &rows);
+        const int place = ours ? GAME_WIN_OFFSETS[t] : GAME_WIN_RECORD_OFFSET;
+        int y = std::max(next_y, cy + place);
         for (int r = 0; r < rows.count; ++r) {
             GameWinRow &row = layout->rows[layout->count++];
             row.y = y;

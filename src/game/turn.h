@@ -4,6 +4,7 @@
 // what the loop (game/play.h) has to draw or do.
 #pragma once
 
+#include "common/records.h"
 #include "game/game.h"
 #include "video/input.h"
 
@@ -18,6 +19,8 @@ constexpr std::array<const char *, 4> GAME_WIN_TEXTS = {
     "It now will restart with the same settings.",
     "If you want to change these press <SELECT> after restart.", "(Press any key to continue...)"};
 constexpr std::array<int, 4> GAME_WIN_OFFSETS = {-50, -30, -10, 10};
+// What the records say follows, set apart below the last of the four.
+constexpr int GAME_WIN_RECORD_OFFSET = 30;
 
 constexpr int GAME_WRAP_ROWS = 4; // rows one text may take
 constexpr std::size_t GAME_ROW_SIZE = 64;
@@ -42,15 +45,16 @@ struct GameWinRow {
 };
 
 struct GameWinLayout {
-    std::array<GameWinRow, GAME_WIN_TEXTS.size() * GAME_WRAP_ROWS> rows;
+    std::array<GameWinRow, (GAME_WIN_TEXTS.size() + REC_WIN_LINES) * GAME_WRAP_ROWS> rows;
     int count;
 };
 
 // The win message's rows on a screen of screen_w x screen_h in a font of
-// font_h pixels: each row font_h + GAME_ROW_GAP below the previous one, and no
-// text higher than its own place below the middle.
+// font_h pixels, the records' lines (may be null) after the four texts: each
+// row font_h + GAME_ROW_GAP below the previous one, and no text higher than
+// its own place below the middle.
 void game_win_layout(GameMeasure measure, const void *context, int screen_w, int screen_h,
-                     int font_h, GameWinLayout *layout);
+                     int font_h, const RecWinTexts *records, GameWinLayout *layout);
 
 constexpr std::int32_t GAME_PAUSE_MS = 1000; // how long two turned cards stay shown
 

@@ -1,6 +1,7 @@
 #include "video/fade.h"
 
 #include "video/blit.h"
+#include "video/event_queue.h"
 #include "video/host.h"
 #include "video/input.h"
 #include "video/screen.h"
@@ -85,9 +86,8 @@ void play_fade(int steps, int pause_ms, int top, bool fade_in) {
 // that a test clock can run it.
 bool sdl_wait_key(InputControl *ended) {
     for (;;) {
-        SDL_PumpEvents();
         SDL_Event event;
-        const int got = SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS);
+        const int got = sdl_event_take(&event);
         if (got < 0)
             return false; // an event queue that fails would otherwise be waited on for ever
         if (got == 0) {

@@ -1,6 +1,7 @@
 #include "video/input.h"
 
 #include "common/controls.h"
+#include "video/event_queue.h"
 #include "video/host.h"
 #include "video/view.h"
 
@@ -139,7 +140,7 @@ InputControl input_of(const SDL_Event &event, InputPlatform platform) {
 
 bool input_poll(InputControl *control) {
     SDL_Event event;
-    if (!SDL_PollEvent(&event))
+    if (sdl_event_take(&event) <= 0)
         return false;
     *control = input_of(event, input_platform());
     return true;

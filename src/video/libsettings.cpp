@@ -23,9 +23,9 @@ constexpr std::array<const char *, 3> SOFTWARE_GALLIUM_DRIVERS{"llvmpipe", "soft
 std::array<const char *, 2 * LIB_MAX_SETTINGS> own_names{};
 std::size_t own_count = 0;
 
+// An empty value is the player's choice too: set, it stays as it is.
 bool player_set(LibGetenv env, const char *name) {
-    const char *value = env(name);
-    return value && *value;
+    return env(name) != nullptr;
 }
 
 // The compatibility library's reading of a yes-or-no setting: unset or empty

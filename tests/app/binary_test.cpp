@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -106,12 +107,14 @@ void copy_pictures(const std::string &dir, const std::string &missing) {
     ASSERT_EQ(std::system(command.c_str()), 0);
 }
 
-// The program in dir ends with status 1 and the loader's message for picture.
-void expect_load_failure(const std::string &dir, const char *picture) {
+// The program in dir ends with status 1 and the loader's message for picture,
+// saying why.
+void expect_load_failure(const std::string &dir, const char *picture,
+                         const char *why = "not found or not enough memory") {
     const RunResult run = run_kolumo(dir);
     EXPECT_EQ(run.status, 1) << picture;
-    EXPECT_NE(run.err.find(std::string("ERR: ssur_load: file 'kolumo/gfx/") + picture +
-                           "' not found or not enough memory\n"),
+    EXPECT_NE(run.err.find(std::string("ERR: ssur_load: file 'kolumo/gfx/") + picture + "' " + why +
+                           "\n"),
               std::string::npos)
         << run.err;
 }
@@ -145,7 +148,9 @@ TEST(Binary, DamagedPictureEndsWithStatusOneAndTheLoadersMessage) {
         const std::string dir = make_temp_dir();
         copy_pictures(dir, "");
         ASSERT_TRUE((BmpBytes{.bits = 2049, .cut = 66}.write(dir + "/kolumo/gfx/" + damaged)));
-        expect_load_failure(dir, damaged);
+        expect_load_failure(dir, damaged,
+                            "is a kind of BMP picture that is not read (depth, colour masks or "
+                            "header)");
     }
 }
 
@@ -170,9 +175,9 @@ TEST(Binary, FifosAtTheSettingsPathAndAmongThePicturesNeverBlockTheStart) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "cfg file '" + dir +
                            "/.kolumo.cfg' is a FIFO; using defaults, the file is left as it is\n"
-                           "ERR: ssur_load: file 'kolumo/gfx/back.bmp' not found or not enough "
-                           "memory\n");
-    struct stat st {};
+                           "ERR: ssur_load: file 'kolumo/gfx/back.bmp' is a FIFO, not a regular "
+                           "file\n");
+    struct stat st = {};
     ASSERT_EQ(lstat((dir + "/.kolumo.cfg").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
@@ -189,9 +194,62 @@ TEST(Binary, WithoutADisplayEndsWithStatusOneInsteadOfDrawingIntoTheTerminal) {
     ASSERT_NE(own, std::string::npos) << run.err;
     const std::string from_own = run.err.substr(own);
     EXPECT_EQ(from_own.rfind("ERR: sdl_init: ", 0), 0u) << run.err;
-    EXPECT_LE(std::count(from_own.begin(), from_own.end(), '\n'), 1) << run.err;
-    struct stat st {};
+    EXPECT_EQ(std::count(from_own.begin(), from_own.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(from_own.back(), '\n') << run.err;
+    struct stat st = {};
     EXPECT_NE(stat((dir + "/.kolumo.cfg").c_str(), &st), 0) << "no regular shutdown";
+}
+
+namespace {
+
+// Runs the program on a pseudo-terminal of its own, as from a terminal
+// window, with environment (words for env: -u NAME, NAME=value) and no display; all it
+// wrote to the terminal, escape sequences included.
+std::string run_on_terminal(const std::string &dir, const std::string &environment) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        return "no pseudo-terminal";
+    const std::string slave = ptsname(master);
+    const std::string command = "cd '" + dir +
+                                "' && exec env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY " +
+                                environment + " HOME='" + dir +
+                                "' timeout -s KILL 30 " KOLUMO_EMULATOR "'" KOLUMO_BINARY "'";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        const int tty = open(slave.c_str(), O_RDWR);
+        if (tty < 0)
+            _exit(126);
+        dup2(tty, 0);
+        dup2(tty, 1);
+        dup2(tty, 2);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    std::string seen;
+    char buffer[4096];
+    // Read until the last writer is gone: the terminal then reports an error.
+    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;)
+        seen.append(buffer, static_cast<std::size_t>(n));
+    waitpid(pid, nullptr, 0);
+    close(master);
+    return seen;
+}
+
+} // namespace
+
+TEST(Binary, WithoutADisplayTheLineStaysOnTheTerminalAndItsTitleIsLeftAlone) {
+    const std::string dir = make_temp_dir();
+    copy_pictures(dir, "");
+    for (const char *environment : {"TERM=xterm", "-u TERM"}) {
+        const std::string seen = run_on_terminal(dir, environment);
+        EXPECT_NE(seen.find("ERR: sdl_init: no display found"), std::string::npos)
+            << environment << ": " << seen;
+        // Another screen (xterm's 1049, 47, 1047), and a title set or cleared.
+        for (const char *taken : {"\x1b[?1049h", "\x1b[?47h", "\x1b[?1047h", "\x1b]0;", "\x1b]2;"})
+            EXPECT_EQ(seen.find(taken), std::string::npos) << environment << ": " << seen;
+        EXPECT_EQ(seen.find("Error opening terminal"), std::string::npos) << seen;
+    }
 }
 
 // At the end of a regular run the program hands the console to its launcher:

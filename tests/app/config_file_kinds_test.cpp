@@ -36,11 +36,82 @@ namespace {
 // Set in a child: the next renames fail as over a bind-mounted file.
 bool refuse_renames = false;
 
+// A fault of the disk, injected at the save's own calls once armed.
+enum class Fault { NONE, FULL, SHORT_WRITE, FULL_EVERYWHERE, SYNC_FAILS };
+Fault fault = Fault::NONE;
+bool armed = false;
+
+// When not 0: the save is killed (SIGKILL) right before its kill_at-th call
+// of those wrapped here, counted in calls.
+int kill_at = 0;
+int calls = 0;
+
+void reached_a_call() {
+    if (armed && kill_at && ++calls == kill_at)
+        raise(SIGKILL);
+}
+
+bool injected(Fault which) {
+    return armed && fault == which;
+}
+
 } // namespace
 
+extern "C" ssize_t __real_write(int fd, const void *bytes, std::size_t n);
+extern "C" ssize_t __real_pwrite(int fd, const void *bytes, std::size_t n, off_t at);
+extern "C" int __real_fsync(int fd);
+
+// A full disk takes no byte; a short write takes all but the last one, and
+// then the disk is full.
+extern "C" ssize_t __wrap_write(int fd, const void *bytes, std::size_t n) {
+    reached_a_call();
+    if (injected(Fault::FULL) || injected(Fault::FULL_EVERYWHERE)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    if (injected(Fault::SHORT_WRITE)) {
+        fault = Fault::FULL;
+        return __real_write(fd, bytes, n > 1 ? n - 1 : n);
+    }
+    return __real_write(fd, bytes, n);
+}
+
+extern "C" ssize_t __wrap_pwrite(int fd, const void *bytes, std::size_t n, off_t at) {
+    reached_a_call();
+    if (injected(Fault::FULL_EVERYWHERE)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return __real_pwrite(fd, bytes, n, at);
+}
+
+extern "C" int __wrap_fsync(int fd) {
+    reached_a_call();
+    if (injected(Fault::SYNC_FAILS)) {
+        errno = EIO;
+        return -1;
+    }
+    return __real_fsync(fd);
+}
+
 extern "C" int __real_renameat(int from_dir, const char *from, int to_dir, const char *to);
+extern "C" int __real_renameat2(int from_dir, const char *from, int to_dir, const char *to,
+                                unsigned flags);
+extern "C" int __real_unlinkat(int dir, const char *name, int flags);
+
+extern "C" int __wrap_renameat2(int from_dir, const char *from, int to_dir, const char *to,
+                                unsigned flags) {
+    reached_a_call();
+    return __real_renameat2(from_dir, from, to_dir, to, flags);
+}
+
+extern "C" int __wrap_unlinkat(int dir, const char *name, int flags) {
+    reached_a_call();
+    return __real_unlinkat(dir, name, flags);
+}
 
 extern "C" int __wrap_renameat(int from_dir, const char *from, int to_dir, const char *to) {
+    reached_a_call();
     if (refuse_renames) {
         errno = EBUSY;
         return -1;
@@ -66,7 +137,7 @@ void write_bytes(const std::string &path, const std::string &bytes) {
 }
 
 struct stat status_of(const std::string &path) {
-    struct stat st {};
+    struct stat st = {};
     lstat(path.c_str(), &st);
     return st;
 }
@@ -102,6 +173,9 @@ struct Case {
     Place place;              // where the saved bytes are written
     // Checks the home folder after the save.
     std::function<void(const std::string &home)> check;
+    // Done between the load and the save, as the runner: what changes during the run.
+    std::function<void(const std::string &home)> during = nullptr;
+    Fault disk = Fault::NONE; // injected at the save's calls
 };
 
 std::string cfg(const std::string &home) {
@@ -136,6 +210,39 @@ void expect_kept(const std::string &path) {
 }
 
 const User NOBODY = unprivileged();
+
+constexpr const char *STICKY_LINK_WARNING =
+    "' goes through a link that another user made in a folder everyone may write; using "
+    "defaults, the file is left as it is\n";
+
+// A folder of root's alone with a file that only root may read and write:
+// what another user would have root's save cut or create.
+std::string root_only(const std::string &home) {
+    return home + "/root-only";
+}
+
+bool make_root_only(const std::string &home) {
+    return mkdir(root_only(home).c_str(), 0700) == 0 && make_old(root_only(home) + "/secret", 0600);
+}
+
+// The settings path made a link, owned by another user, to root's file (or
+// to a file that does not exist in root's folder).
+bool plant_link(const std::string &home, bool to_a_file) {
+    const std::string target = root_only(home) + (to_a_file ? "/secret" : "/new");
+    return symlink(target.c_str(), cfg(home).c_str()) == 0 && give(cfg(home), NOBODY);
+}
+
+// Home is a sticky folder that everyone may write, as /tmp is, and another
+// user has planted the link there before the run.
+std::function<bool(const std::string &home)> plant_in_sticky(bool to_a_file) {
+    return [to_a_file](const std::string &h) {
+        if (!make_root_only(h) || chmod(h.c_str(), 01777) != 0)
+            return false;
+        if (!to_a_file)
+            std::remove((root_only(h) + "/secret").c_str());
+        return plant_link(h, to_a_file);
+    };
+}
 
 std::vector<Case> cases() {
     return {
@@ -277,6 +384,103 @@ std::vector<Case> cases() {
              expect_saved(cfg(h));
              expect_only(h, {".kolumo.cfg"});
          }},
+        {"another user's link in a sticky folder", Run::AS_ROOT, ROOT, plant_in_sticky(true),
+         STICKY_LINK_WARNING, false, "", Place::EITHER,
+         [](const std::string &h) {
+             expect_kept(root_only(h) + "/secret");
+             EXPECT_TRUE(S_ISLNK(status_of(cfg(h)).st_mode));
+             expect_only(h, {".kolumo.cfg", "root-only"});
+         }},
+        {"another user's dangling link in a sticky folder", Run::AS_ROOT, ROOT,
+         plant_in_sticky(false), STICKY_LINK_WARNING, false, "", Place::EITHER,
+         [](const std::string &h) {
+             EXPECT_FALSE(std::filesystem::exists(root_only(h) + "/secret"));
+             expect_only(h, {".kolumo.cfg", "root-only"});
+         }},
+        {"another user's link planted in a sticky folder during the run", Run::AS_ROOT, ROOT,
+         [](const std::string &h) { return make_root_only(h) && chmod(h.c_str(), 01777) == 0; }, "",
+         false, "ERR: cfg_save: '", Place::EITHER,
+         [](const std::string &h) {
+             expect_kept(root_only(h) + "/secret");
+             expect_only(h, {".kolumo.cfg", "root-only"});
+         },
+         [](const std::string &h) { plant_link(h, true); }},
+        {"the runner's own link in a sticky folder", Run::AS_ROOT, NOTHING,
+         [](const std::string &h) {
+             return make_root_only(h) && chmod(h.c_str(), 01777) == 0 &&
+                    symlink((root_only(h) + "/secret").c_str(), cfg(h).c_str()) == 0;
+         },
+         "", true, "", Place::REPLACED,
+         [](const std::string &h) {
+             expect_saved(root_only(h) + "/secret");
+             EXPECT_TRUE(S_ISLNK(status_of(cfg(h)).st_mode));
+         }},
+        {"a second name of root's file in a sticky folder", Run::AS_ROOT, ROOT,
+         [](const std::string &h) {
+             return make_root_only(h) && chmod(h.c_str(), 01777) == 0 &&
+                    link((root_only(h) + "/secret").c_str(), cfg(h).c_str()) == 0;
+         },
+         "", true, "", Place::REPLACED,
+         [](const std::string &h) {
+             expect_saved(cfg(h));
+             expect_kept(root_only(h) + "/secret");
+             expect_only(h, {".kolumo.cfg", "root-only"});
+         }},
+        {"a second name in a sticky folder that takes no new file", Run::AS_ROOT, ROOT,
+         [](const std::string &h) {
+             refuse_renames = true;
+             return make_root_only(h) && chmod(h.c_str(), 01777) == 0 &&
+                    link((root_only(h) + "/secret").c_str(), cfg(h).c_str()) == 0;
+         },
+         "", true, "ERR: cfg_save: cannot write '", Place::IN_PLACE,
+         [](const std::string &h) {
+             expect_kept(cfg(h));
+             expect_kept(root_only(h) + "/secret");
+             expect_only(h, {".kolumo.cfg", "root-only"});
+         }},
+        {"nothing yet and a full disk", Run::AS_USER, NOTHING,
+         [](const std::string &) { return true; }, "", false, "ERR: cfg_save: cannot write '",
+         Place::EITHER, [](const std::string &h) { expect_only(h, {}); }, nullptr, Fault::FULL},
+        {"nothing yet and a short write", Run::AS_USER, NOTHING,
+         [](const std::string &) { return true; }, "", false, "ERR: cfg_save: cannot write '",
+         Place::EITHER, [](const std::string &h) { expect_only(h, {}); }, nullptr,
+         Fault::SHORT_WRITE},
+        {"nothing yet and a failed sync", Run::AS_USER, NOTHING,
+         [](const std::string &) { return true; }, "", false, "ERR: cfg_save: cannot write '",
+         Place::EITHER, [](const std::string &h) { expect_only(h, {}); }, nullptr,
+         Fault::SYNC_FAILS},
+        {"a file and a full disk", Run::AS_USER, NOTHING,
+         [](const std::string &h) { return make_old(cfg(h), 0644) && give(cfg(h), NOBODY); }, "",
+         true, "", Place::IN_PLACE,
+         [](const std::string &h) {
+             expect_saved(cfg(h));
+             expect_only(h, {".kolumo.cfg"});
+         },
+         nullptr, Fault::FULL},
+        {"a file and a short write", Run::AS_USER, NOTHING,
+         [](const std::string &h) { return make_old(cfg(h), 0644) && give(cfg(h), NOBODY); }, "",
+         true, "", Place::IN_PLACE,
+         [](const std::string &h) {
+             expect_saved(cfg(h));
+             expect_only(h, {".kolumo.cfg"});
+         },
+         nullptr, Fault::SHORT_WRITE},
+        {"a file and a disk that takes no byte anywhere", Run::AS_USER, NOTHING,
+         [](const std::string &h) { return make_old(cfg(h), 0644) && give(cfg(h), NOBODY); }, "",
+         true, "ERR: cfg_save: cannot write '", Place::IN_PLACE,
+         [](const std::string &h) {
+             expect_kept(cfg(h));
+             expect_only(h, {".kolumo.cfg"});
+         },
+         nullptr, Fault::FULL_EVERYWHERE},
+        {"a file and a failed sync", Run::AS_USER, NOTHING,
+         [](const std::string &h) { return make_old(cfg(h), 0644) && give(cfg(h), NOBODY); }, "",
+         true, "ERR: cfg_save: cannot write '", Place::IN_PLACE,
+         [](const std::string &h) {
+             EXPECT_EQ(read_file(cfg(h)).size(), CFG_FILE_SIZE);
+             expect_only(h, {".kolumo.cfg"});
+         },
+         nullptr, Fault::SYNC_FAILS},
     };
 }
 
@@ -286,7 +490,7 @@ std::vector<Case> cases() {
     alarm(CHILD_SECONDS);
     if (!c.make(home))
         _exit(3);
-    struct stat before {};
+    struct stat before = {};
     stat(cfg(home).c_str(), &before);
     if (write(loaded_fd, &before.st_ino, sizeof before.st_ino) != sizeof before.st_ino)
         _exit(5);
@@ -302,8 +506,13 @@ std::vector<Case> cases() {
     const std::string loaded = bytes_of(Settings);
     if (write(loaded_fd, loaded.data(), loaded.size()) != static_cast<ssize_t>(loaded.size()))
         _exit(5);
+    if (c.during)
+        c.during(home);
     Settings = NEW;
+    fault = c.disk;
+    armed = true;
     cfg_save();
+    armed = false;
     std::fflush(stderr);
     _exit(0);
 }
@@ -363,7 +572,7 @@ TEST_P(ConfigFileKinds, NeverLosesASettingNorAFile) {
     ASSERT_EQ(loaded.size(), sizeof before + CFG_FILE_SIZE);
     std::memcpy(&before, loaded.data(), sizeof before);
     EXPECT_EQ(loaded.substr(sizeof before), bytes_of(c.loads_old ? OLD : DEFAULTS)) << c.what;
-    struct stat after {};
+    struct stat after = {};
     stat(file.c_str(), &after);
     if (c.place != Place::EITHER) {
         EXPECT_EQ(after.st_ino == before, c.place == Place::IN_PLACE) << c.what;
@@ -382,5 +591,61 @@ std::string case_name(const ::testing::TestParamInfo<std::size_t> &info) {
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, ConfigFileKinds,
                          ::testing::Range<std::size_t>(0, cases().size()), case_name);
+
+// Runs one save of NEW in a child, killed at its kill_point-th call (0: not
+// killed); true when it was killed.
+bool save_killed_at(const std::string &home, int kill_point) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        alarm(CHILD_SECONDS);
+        const int null_fd = open("/dev/null", O_WRONLY);
+        dup2(null_fd, STDERR_FILENO);
+        cfg_set_home(home.c_str());
+        cfg_set_path("~/.kolumo.cfg");
+        Settings = NEW;
+        kill_at = kill_point;
+        armed = true;
+        cfg_save();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Saves killed before every call of theirs in turn, with and without a file
+// before: each leaves the old file or the new one whole, beside at most the
+// killed save's temporary, and the next save leaves the file alone.
+TEST(ConfigFileKilled, ASaveKilledAtAnyPointLeavesAWholeFileAndTheNextNoTemporary) {
+    for (const bool existing : {false, true}) {
+        const std::string home = make_temp_dir();
+        if (existing)
+            write_bytes(cfg(home), bytes_of(OLD));
+        int kills = 0;
+        for (int point = 1; save_killed_at(home, point); ++point) {
+            ASSERT_LT(point, 100) << "a save that never ends";
+            ++kills;
+            const std::string seen = read_file(cfg(home));
+            const bool whole = seen == bytes_of(NEW) || (existing && seen == bytes_of(OLD)) ||
+                               (!existing && seen.empty() && !std::filesystem::exists(cfg(home)));
+            EXPECT_TRUE(whole) << "killed at call " << point << ": " << seen.size() << " bytes";
+            int temporaries = 0;
+            for (const auto &entry : std::filesystem::directory_iterator(home)) {
+                const std::string name = entry.path().filename();
+                if (name != ".kolumo.cfg") {
+                    EXPECT_EQ(name.rfind(".kolumo.cfg.new.", 0), 0u) << name;
+                    ++temporaries;
+                }
+            }
+            EXPECT_LE(temporaries, 1) << "killed at call " << point;
+        }
+        EXPECT_GE(kills, 3) << "the save's calls were reached";
+        save_killed_at(home, 0);
+        expect_saved(cfg(home));
+        expect_only(home, {".kolumo.cfg"});
+    }
+}
 
 } // namespace

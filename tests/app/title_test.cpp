@@ -4,6 +4,8 @@
 // the background.
 #include "app/title.h"
 
+#include "common/board_sizes.h"
+#include "common/records_file.h"
 #include "common/settings.h"
 #include "menu/entry.h"
 #include "menu/manager.h"
@@ -144,6 +146,13 @@ TEST_F(TitleLookTest, CardsShowsEachBoardSizeUnderItsOwnLabel) {
 
 namespace {
 
+std::vector<std::string> names_of(const Menu *menu) {
+    std::vector<std::string> names;
+    for (const MenuEntry *entry : M_Entries(menu))
+        names.push_back(entry->name);
+    return names;
+}
+
 struct EntryShape {
     const char *name;
     std::int32_t kind;
@@ -165,6 +174,58 @@ void expect_entries(Menu *menu, const std::vector<EntryShape> &shapes, const cha
 
 } // namespace
 
+// The main menu's one free row leads to the records of every size, and Back
+// returns with "Records" still current; the main menu keeps to ten entries,
+// as many as the title has room for.
+TEST_F(TitleLookTest, RecordsLeadsToTheRecordsOfEverySizeAndBackReturns) {
+    Menu *main_menu = menu_manager.cur_menu;
+    EXPECT_LE(main_menu->entries.count, 10);
+    MenuEntry *link = main_entry("Records");
+    ASSERT_NE(link, nullptr);
+    ASSERT_EQ(link->kind, ME_SUBMENU);
+    Menu *records = link->submenu;
+    ASSERT_NE(records, nullptr);
+    std::vector<std::string> expected{"Best time | fewest tries", ""};
+    for (const BoardSize &size : board_sizes) {
+        char line[ME_NAME_SIZE];
+        rec_list_text(size.label, nullptr, line, sizeof line);
+        expected.push_back(line);
+    }
+    expected.insert(expected.end(), {"", "Back"});
+    EXPECT_EQ(names_of(records), expected);
+    ASSERT_NE(records->cur, nullptr);
+    EXPECT_STREQ(records->cur->name, "Back") << "the one entry to choose";
+    EXPECT_EQ(records->cur->submenu, main_menu);
+    EXPECT_EQ(records->back, records->cur) << "what Escape does there";
+
+    main_menu->cur = link;
+    MM_Act(true);
+    EXPECT_EQ(menu_manager.cur_menu, records);
+    MM_Act(true);
+    EXPECT_EQ(menu_manager.cur_menu, main_menu);
+    EXPECT_EQ(main_menu->cur, link);
+}
+
+// After a game the screen shows the records as they are then.
+TEST_F(TitleLookTest, TheRecordsScreenShowsTheRecordsAfterAGame) {
+    Menu *records = main_entry("Records")->submenu;
+    ASSERT_TRUE(rec_offer(Records, "6x4", {83, 18}));
+    title_show_records();
+    char line[ME_NAME_SIZE];
+    rec_list_text("6x4", rec_find(Records, "6x4"), line, sizeof line);
+    const std::vector<std::string> names = names_of(records);
+    ASSERT_GT(names.size(), 4u);
+    EXPECT_EQ(names[4], line);
+    const MenuEntry *shown = nullptr;
+    for (const MenuEntry *entry : M_Entries(records))
+        if (entry->name == names[4])
+            shown = entry;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_STREQ(shown->label, line) << "laid out again at once";
+    EXPECT_EQ(shown->rect.w, sfnt_width(menu_manager.font, line));
+    Records = RecTable{};
+}
+
 // "Audio" keeps its place in the main menu and leads, as "Graphics" does, to
 // a menu of its own: the sound switch, the volume range and Back.
 TEST_F(TitleLookTest, AudioLeadsToTheSoundSwitchTheVolumeRangeAndBack) {
@@ -179,6 +240,7 @@ TEST_F(TitleLookTest, AudioLeadsToTheSoundSwitchTheVolumeRangeAndBack) {
                     {"", ME_LABEL, ""},
                     {"Graphics", ME_SUBMENU, "Graphics"},
                     {"Audio", ME_SUBMENU, "Audio"},
+                    {"Records", ME_SUBMENU, "Records"},
                     {"", ME_LABEL, ""},
                     {"Quit", ME_ACTION, "Quit"}},
                    "main");

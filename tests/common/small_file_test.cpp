@@ -111,15 +111,46 @@ TEST(SmallFile, ALongerFileRewrittenInPlaceKeepsNoTailOfItsOldBytes) {
     const std::string path = dir + "/notes", other = dir + "/other";
     std::ofstream(path, std::ios::binary) << std::string(40, 'x');
     ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
-    struct stat before {};
+    struct stat before = {};
     ASSERT_EQ(stat(path.c_str(), &before), 0);
     const std::uint8_t text[] = {'n', 'e', 'w'};
     EXPECT_EQ(small_file_save(path.c_str(), text, sizeof text).outcome, SMALL_FILE_DONE);
-    struct stat after {};
+    struct stat after = {};
     ASSERT_EQ(stat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "rewritten in place";
     EXPECT_EQ(read_file(path), "new");
     EXPECT_EQ(read_file(other), "new");
+}
+
+// The lock beside a file: made empty where there is none, the same file
+// again later, and nothing but a regular file.
+TEST(SmallFileLock, OpensOrMakesARegularFileAndNothingElse) {
+    const std::string dir = make_temp_dir();
+    const std::string path = dir + "/notes.lock";
+    const int made = small_file_open_lock(path.c_str());
+    ASSERT_GE(made, 0);
+    struct stat first {
+    }, again{};
+    ASSERT_EQ(fstat(made, &first), 0);
+    EXPECT_TRUE(S_ISREG(first.st_mode));
+    EXPECT_EQ(first.st_size, 0);
+    close(made);
+    const int opened = small_file_open_lock(path.c_str());
+    ASSERT_GE(opened, 0);
+    ASSERT_EQ(fstat(opened, &again), 0);
+    EXPECT_EQ(again.st_ino, first.st_ino) << "the same lock, never made anew";
+    close(opened);
+
+    // A link is walked as a load walks it: the lock is the file it leads to.
+    ASSERT_EQ(symlink("notes.lock", (dir + "/linked.lock").c_str()), 0);
+    const int linked = small_file_open_lock((dir + "/linked.lock").c_str());
+    ASSERT_GE(linked, 0);
+    ASSERT_EQ(fstat(linked, &again), 0);
+    EXPECT_EQ(again.st_ino, first.st_ino);
+    close(linked);
+    ASSERT_EQ(mkfifo((dir + "/fifo.lock").c_str(), 0600), 0);
+    EXPECT_EQ(small_file_open_lock((dir + "/fifo.lock").c_str()), -1);
+    EXPECT_EQ(small_file_open_lock(dir.c_str()), -1) << "a folder";
 }
 
 } // namespace

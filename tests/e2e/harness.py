@@ -59,9 +59,11 @@ DEFAULT_SETTINGS = bytes.fromhex("01000000" "00000000" "01000000" "06000000" "02
 BOARDS = {0: (4, 4, 84, 44), 1: (5, 4, 64, 44), 2: (6, 4, 44, 44), 3: (6, 5, 44, 24), 4: (8, 5, 4, 24)}
 CELL, CARD = 40, 32
 
-MAIN_MENU = ["Start Game", "", "Cards:", "Reveal Cards At Beginning:", "", "Graphics", "Audio", "", "Quit"]
+MAIN_MENU = ["Start Game", "", "Cards:", "Reveal Cards At Beginning:", "", "Graphics", "Audio", "Records", "", "Quit"]
+QUIT = MAIN_MENU.index("Quit")
 GRAPHICS_MENU = ["Fullscreen:", "Dim Effect:", "", "Back"]
 AUDIO_MENU = ["Sound:", "Volume:", "", "Back"]
+RECORDS_MENU = ["Best time | fewest tries", "", "4x4", "5x4", "6x4", "6x5", "8x5", "", "Back"]
 CURSOR_RGB = (0xFF, 0xE8, 0x00)
 MENU_X, MENU_Y = 160, 150
 MENU_GLYPH_W, SMALL_GLYPH_W = 7, 8
@@ -308,7 +310,11 @@ class Kolumo:
         if OVER_SDL2:
             # Scaled up for fullscreen play, the picture keeps its pixels to be read.
             game_env["SDL12COMPAT_SCALE_METHOD"] = "nearest"
-        game_env.update(env or {})
+        for name, value in (env or {}).items():  # None: not set at all
+            if value is None:
+                game_env.pop(name, None)
+            else:
+                game_env[name] = value
         self.stdout_path = os.path.join(home, "stdout.txt")
         self.stderr_path = os.path.join(home, "stderr.txt")
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
@@ -408,6 +414,17 @@ class Kolumo:
             check=True,
         )
 
+    @staticmethod
+    def save_shot(shot, path):
+        """A screenshot taken before, at twice its size, as a PNG without timestamps."""
+        ppm = b"P6\n%d %d\n255\n" % (shot.width, shot.height) + bytes(v for row in shot.rows for p in row for v in p)
+        subprocess.run(
+            ["convert", "ppm:-", "-filter", "point", "-resize", "200%", "-strip", "png:" + path],
+            input=ppm,
+            timeout=COMMAND_TIMEOUT,
+            check=True,
+        )
+
     def wait_screen(self, predicate, timeout=10, what="the screen", whole_screen=False):
         """Screenshots until predicate(shot) holds; returns that screenshot."""
         return wait_for(
@@ -462,6 +479,18 @@ class Kolumo:
     def release(self, button=1):
         self.xdotool("mouseup", button)
 
+    def flood(self, motions, x, y, button, key):
+        """At once, as the X server takes them: motions pointer moves all over
+        the window ending at (x, y), a click of button there, a press and
+        release of key, and last the window manager's close (WM_DELETE_WINDOW)."""
+        with XClient(self.env["DISPLAY"]) as x11:
+            for i in range(motions - 1):
+                x11.move(self.window, i * 7 % SCREEN_W, i * 5 % SCREEN_H)
+            x11.move(self.window, x, y)
+            x11.button(button)
+            x11.key(key)
+            x11.close(self.window)
+
     def interrupt(self):
         os.kill(self.process.pid, signal.SIGINT)
 
@@ -476,6 +505,80 @@ class Kolumo:
 
     def saved_settings(self):
         return read_file(self.cfg_path)
+
+
+class XClientMessage(ctypes.Structure):
+    _fields_ = [
+        ("type", ctypes.c_int),
+        ("serial", ctypes.c_ulong),
+        ("send_event", ctypes.c_int),
+        ("display", ctypes.c_void_p),
+        ("window", ctypes.c_ulong),
+        ("message_type", ctypes.c_ulong),
+        ("format", ctypes.c_int),
+        ("data", ctypes.c_long * 5),
+        ("pad", ctypes.c_long * 24),  # the rest of an XEvent
+    ]
+
+
+class XClient:
+    """A connection of the test's own to the X server, through Xlib and its
+    XTest extension, for input faster than xdotool starts: requests are sent
+    in one go when the connection is closed."""
+
+    CLIENT_MESSAGE = 33
+
+    def __init__(self, display):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x11.XInternAtom.restype = ctypes.c_ulong
+        self.x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.x11.XStringToKeysym.restype = ctypes.c_ulong
+        self.x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong]
+        self.x11.XTranslateCoordinates.argtypes += [ctypes.c_int, ctypes.c_int] + [ctypes.c_void_p] * 3
+        self.x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+        self.x11.XFlush.argtypes = self.x11.XSync.argtypes = self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(display.encode())
+        if not self.display:
+            raise AssertionError("no X server at " + display)
+        self.root = self.x11.XDefaultRootWindow(self.display)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.x11.XSync(self.display, 0)
+        self.x11.XCloseDisplay(self.display)
+
+    def move(self, window, x, y):
+        rx, ry, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        self.x11.XTranslateCoordinates(
+            self.display, int(window), self.root, x, y, ctypes.byref(rx), ctypes.byref(ry), ctypes.byref(child)
+        )
+        self.xtst.XTestFakeMotionEvent(self.display, -1, rx.value, ry.value, 0)
+
+    def button(self, button):
+        for down in (1, 0):
+            self.xtst.XTestFakeButtonEvent(self.display, button, down, 0)
+
+    def key(self, name):
+        code = self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(name.encode()))
+        for down in (1, 0):
+            self.xtst.XTestFakeKeyEvent(self.display, code, down, 0)
+
+    def close(self, window):
+        event = XClientMessage(type=self.CLIENT_MESSAGE, window=int(window), format=32)
+        event.message_type = self.x11.XInternAtom(self.display, b"WM_PROTOCOLS", 0)
+        event.data[0] = self.x11.XInternAtom(self.display, b"WM_DELETE_WINDOW", 0)
+        self.x11.XSendEvent(self.display, int(window), 0, 0, ctypes.byref(event))
 
 
 def read_file(path):
@@ -600,6 +703,20 @@ class Screen:
         # The lines sit close together: search only a pixel around each.
         top = {"pairs": 6, "time": 220, "tries": 228}[line]
         return text_match(shot, self.small_font, text, SCREEN_W - 1 - width, top, is_small_ink, slack=1) >= 0.95
+
+    def shows_record(self, shot, text):
+        """The record to beat, right-aligned in the upper corner below "Pairs left"."""
+        width = len(text) * SMALL_GLYPH_W
+        return text_match(shot, self.small_font, text, SCREEN_W - 1 - width, 15, is_small_ink, slack=1) >= 0.95
+
+    def record_rows_blank(self, shot):
+        """No ink in the upper corner's rows below "Pairs left"."""
+        return not any(is_small_ink(shot.px(x, y)) for y in range(14, 24) for x in range(200, SCREEN_W))
+
+    def shows_message_row(self, shot, text, top):
+        """A row of the win message, centred on the screen, from top."""
+        left = MENU_X - len(text) * SMALL_GLYPH_W // 2
+        return text_match(shot, self.small_font, text, left, top, is_small_ink, slack=1) >= 0.95
 
     def panel_seconds(self, shot, most=180):
         """The play time the panel shows, in seconds, or None."""

@@ -24,6 +24,8 @@ from harness import (
     MAIN_MENU,
     MENU_X,
     OVER_SDL2,
+    QUIT,
+    RECORDS_MENU,
     SCREEN_H,
     SCREEN_W,
     SMALL_GLYPH_W,
@@ -43,7 +45,8 @@ class FirstRun(E2E):
         self.assertEqual(game.geometry(), (SCREEN_W, SCREEN_H))
         shot = self.wait_menu(game)
         s = screen()
-        labels = ["Start Game", "", "Cards: 6x4", "Reveal Cards At Beginning: Off", "", "Graphics", "Audio", "", "Quit"]
+        labels = ["Start Game", "", "Cards: 6x4", "Reveal Cards At Beginning: Off", "", "Graphics", "Audio", "Records"]
+        labels += ["", "Quit"]
         for index, label in enumerate(labels):
             if label:
                 self.assertTrue(s.shows_label(shot, MAIN_MENU, index, label), label)
@@ -81,10 +84,10 @@ class MenuByKeyboard(E2E):
         self.wait_menu(game, index=0)
         game.key("Down", "Down", "Down", "Down")
         self.wait_menu(game, index=6)  # Start, Cards, Reveal, Graphics, Audio
+        game.key("Down", "Down")
+        self.wait_menu(game, index=QUIT)  # past Records; the separator is skipped
         game.key("Down")
-        self.wait_menu(game, index=8)  # the separator is skipped: Quit
-        game.key("Down")
-        game.key("Up")
+        game.key("Up", "Up")
         self.wait_menu(game, index=6)
         self.quit_by_escape(game)
 
@@ -107,7 +110,7 @@ class MenuByKeyboard(E2E):
         self.wait_menu(game, GRAPHICS_MENU, 1, "Dim Effect: On")
         game.key("Down", "Return")
         self.wait_menu(game, index=5, label="Graphics")  # back with Graphics still current
-        game.key("Down", "Down", "Return")  # past Audio to Quit
+        game.key("Down", "Down", "Down", "Return")  # past Audio and Records to Quit
         self.assertEqual(game.wait_exit(), 0, game.stderr())
         self.assertEqual(game.saved_settings(), settings_bytes(dim=1, board_size=4))
 
@@ -141,7 +144,7 @@ class MenuByPointer(E2E):
         self.wait_menu(game)
         y = s.entry_y
         # A separator is nothing to select, and neither is the space beside a label.
-        for x, index in ((MENU_X, 4), (MENU_X, 7), (MENU_X + 140, 6)):
+        for x, index in ((MENU_X, 4), (MENU_X, 8), (MENU_X + 140, 6)):
             game.move(x, y(MAIN_MENU, index))
 #The program takes its events in order : Down after the moves lands on
 #"Cards:" only if the moves left Start Game current.
@@ -166,10 +169,22 @@ class MenuByPointer(E2E):
         game.move(MENU_X, y(MAIN_MENU, 2))
         game.click(MENU_X, y(MAIN_MENU, 2), button=3)
         self.wait_menu(game, index=2, label="Cards: 5x4")
-        game.move(MENU_X, y(MAIN_MENU, 8))
-        game.click(MENU_X, y(MAIN_MENU, 8))
+        game.move(MENU_X, y(MAIN_MENU, QUIT))
+        game.click(MENU_X, y(MAIN_MENU, QUIT))
         self.assertEqual(game.wait_exit(), 0, game.stderr())
         self.assertEqual(game.saved_settings(), settings_bytes(dim=0, board_size=1))
+
+
+class EventFlood(E2E):
+    def test_a_flood_of_motions_loses_neither_the_click_the_key_nor_the_close_after_it(self):
+        # Thousands of moves at once, more than SDL's own queue of 128 holds,
+        # then a click on "Cards:" and Right (each steps it forward) and the
+        # close: the saved settings show that each took effect, in order.
+        game = self.start(settings=settings_bytes(board_size=0))
+        self.wait_menu(game)
+        game.flood(3000, MENU_X, screen().entry_y(MAIN_MENU, 2), 1, "Right")
+        self.assertEqual(game.wait_exit(timeout=30), 0, game.stderr())
+        self.assertEqual(game.saved_settings(), settings_bytes(board_size=2))
 
 
 class AudioMenu(E2E):
@@ -374,6 +389,56 @@ class KeyboardOnly(E2E):
         self.assertEqual(game.saved_settings(), settings_bytes(board_size=0))
 
 
+class Records(E2E):
+    def test_a_board_won_from_the_keyboard_leaves_a_record_shown_at_the_next_start(self):
+        board = BOARDS[0]
+        game = self.start(settings=settings_bytes(board_size=0))
+        records = os.path.join(game.home, ".kolumo-records")
+        s = screen()
+        self.wait_menu(game)
+        self.start_game(game, board)
+        shot = game.wait_screen(lambda sh: s.shows_panel(sh, "Pairs left: 8", "pairs"), what="the panel")
+        self.assertTrue(s.record_rows_blank(shot), "no line without a record")
+        self.assertFalse(os.path.exists(records))
+        shot = KeyboardPlayer(game, board).play()
+        # Saved the moment the board is cleared, while the message waits.
+        with open(records) as f:
+            lines = f.read().splitlines()
+        self.assertEqual(lines[0], "kolumo-records 1")
+        label, _, time_text, _, tries = lines[1].split()
+        self.assertEqual(lines[1:], ["4x4 time %s tries %s" % (time_text, tries), "4x4 tries %s time %s" % (tries, time_text)])
+        first = "First record: %s in %s tries" % (time_text, tries)
+        shot = game.wait_screen(lambda sh: s.shows_message_row(sh, first, 150), what=repr(first))
+        game.key("Return")
+        best = "Best %s / %s" % (time_text, tries)
+        game.wait_screen(lambda sh: s.all_cards(sh, board, "back") and s.shows_record(sh, best), what=repr(best))
+        game.key("Escape")
+        self.wait_menu(game)
+        self.quit_by_escape(game)
+
+        again = self.start(home=game.home)
+        self.wait_menu(again)
+        again.key("Down", "Down", "Down", "Down", "Down")
+        self.wait_menu(again, index=MAIN_MENU.index("Records"))
+        again.key("Return")
+        shot = self.wait_menu(again, RECORDS_MENU, RECORDS_MENU.index("Back"))
+        listed = "%-4s%5s in %-3s | %3s in %-5s" % ("4x4", time_text, tries, tries, time_text)
+        self.assertTrue(s.shows_label(shot, RECORDS_MENU, 2, listed), listed)
+        for index, size in enumerate(["5x4", "6x4", "6x5", "8x5"], start=3):
+            self.assertTrue(s.shows_label(shot, RECORDS_MENU, index, "%-31s" % (size + "  no record yet")), size)
+        self.assertTrue(s.shows_label(shot, RECORDS_MENU, 0, RECORDS_MENU[0]))
+        again.key("Return")  # Back
+        self.wait_menu(again, index=MAIN_MENU.index("Records"))
+        again.key("Return", "Escape")  # Escape does what Back does, as in any submenu
+        self.wait_menu(again, index=MAIN_MENU.index("Records"))
+        again.key("Up", "Up", "Up", "Up", "Up")
+        self.wait_menu(again)
+        self.start_game(again, board)
+        # The panel follows the dealt board in the first frame of play.
+        again.wait_screen(lambda sh: s.shows_record(sh, best), what=repr(best))
+        self.interrupt(again)
+
+
 def blocks(shot, scale):
     """The 1x picture a window at that factor shows (each block's top-left
     pixel), and the first pixel that differs from its block's, or None."""
@@ -410,11 +475,11 @@ class DesktopWindow(E2E):
         small = self.still_menu(one, 1)
         self.quit_by_escape(one)
 #The scaling method too is the program's own choice here.
-        game = self.start(settings=settings_bytes(), desktop=self.DESKTOP, env={"SDL12COMPAT_SCALE_METHOD": ""})
+        game = self.start(settings=settings_bytes(), desktop=self.DESKTOP, env={"SDL12COMPAT_SCALE_METHOD": None})
         self.assertEqual(game.geometry(), (SCREEN_W * 3, SCREEN_H * 3))
         self.assertEqual(self.still_menu(game, 3).rows, small.rows)
         # The pointer is read in game pixels: "Quit" under it, in the window's pixels.
-        quit_y = screen().entry_y(MAIN_MENU, 8)
+        quit_y = screen().entry_y(MAIN_MENU, QUIT)
         game.click(MENU_X * 3 + 1, quit_y * 3 + 1)
         self.assertEqual(game.wait_exit(), 0, game.stderr())
 
@@ -486,7 +551,7 @@ class DesktopSizedWindow(E2E):
         self.assertIsNone(odd, "a block of more than one colour on the screen")
         self.assertIsNone(border, "a pixel of the border that is not black")
         # The pointer is read in game pixels: "Quit" under it, in the window's pixels.
-        quit_y = screen().entry_y(MAIN_MENU, 8)
+        quit_y = screen().entry_y(MAIN_MENU, QUIT)
         game.click(self.LEFT + MENU_X * self.SCALE + 1, self.TOP + quit_y * self.SCALE + 1)
         self.assertEqual(game.wait_exit(), 0, game.stderr())
 

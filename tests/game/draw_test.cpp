@@ -1,5 +1,7 @@
 #include "game/draw.h"
 
+#include "common/board_sizes.h"
+#include "common/records_file.h"
 #include "game/play.h"
 #include "game_fixture.h"
 #include "video/blit.h"
@@ -327,6 +329,57 @@ TEST_F(GameDrawTest, ScorePanelLeavesNoTraceOfLongerTexts) {
     // Far left within the lower corner, where only the six-digit count reached.
     for (int y = 215; y < 240; ++y)
         EXPECT_EQ(pixel_value(sdl_screen, 232, y), pixel_value(game_pictures.back, 232, y)) << y;
+}
+
+namespace {
+
+// The screen's rows y0 to y1 (exclusive) of the upper corner as the backdrop
+// with text written over it, right-aligned at the panel's edge from top.
+bool corner_rows_show(int y0, int y1, const char *text, int top) {
+    SDL_Surface *expected = ssur_create(sdl_screen->w, sdl_screen->h, 0);
+    ssur_copy(game_pictures.back, 0, 0, sdl_screen->w, sdl_screen->h, expected, 0, 0);
+    if (*text) {
+        game_pictures.font->align = SFNT_RIGHT | SFNT_TOP;
+        sfnt_write_copy(game_pictures.font, expected, sdl_screen->w - 1, top, text,
+                        SDL_ALPHA_OPAQUE);
+    }
+    bool same = true;
+    for (int y = y0; y < y1; ++y)
+        for (int x = sdl_screen->w - 120; x < sdl_screen->w; ++x)
+            same = same && pixel_value(sdl_screen, x, y) == pixel_value(expected, x, y);
+    SDL_FreeSurface(expected);
+    return same;
+}
+
+} // namespace
+
+// The record to beat hangs in the corner's free rows below "Pairs left" on
+// every board, right-aligned like it, and changes when a record is beaten.
+TEST_F(GameDrawTest, ThePanelShowsTheRecordToBeatUnderPairsLeftOnEveryBoard) {
+    for (const BoardSize &size : board_sizes) {
+        Records = RecTable{};
+        ASSERT_EQ(game_deal(&game, size.cols, size.rows), 1);
+        game_draw_score(&game);
+        EXPECT_TRUE(corner_rows_show(14, 24, "", 0)) << size.label << ": no record, no line";
+        const std::int32_t pairs = size.cols * size.rows / 2;
+        ASSERT_TRUE(rec_offer(Records, size.label, {83, pairs + 4}));
+        ASSERT_TRUE(rec_offer(Records, size.label, {95, pairs + 1}));
+        sdl_rect_count = 0;
+        game_draw_score(&game);
+        EXPECT_EQ(sdl_rect_count, 1) << size.label << ": the upper corner drawn again";
+        char text[32];
+        std::snprintf(text, sizeof text, "Best 1:23 / %i", static_cast<int>(pairs + 1));
+        EXPECT_TRUE(corner_rows_show(14, 24, text, 15)) << size.label;
+        // Nothing of it reaches the rows of "Pairs left" or of the cards.
+        char pairs_text[32];
+        std::snprintf(pairs_text, sizeof pairs_text, "Pairs left: %i", static_cast<int>(pairs));
+        EXPECT_TRUE(corner_rows_show(0, 14, pairs_text, 6)) << size.label;
+        ASSERT_TRUE(rec_offer(Records, size.label, {754, pairs}));
+        game_draw_score(&game);
+        std::snprintf(text, sizeof text, "Best 1:23 / %i", static_cast<int>(pairs));
+        EXPECT_TRUE(corner_rows_show(14, 24, text, 15)) << size.label << ": beaten";
+    }
+    Records = RecTable{};
 }
 
 // The game's real pictures in a scratch data directory, one of them replaced.

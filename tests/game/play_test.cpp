@@ -6,13 +6,17 @@
 #include "board_record.h"
 #include "common/board_sizes.h"
 #include "common/controls.h"
+#include "common/records_file.h"
 #include "common/settings.h"
 #include "game/board.h"
+#include "game/draw.h"
+#include "game/turn.h"
 #include "game_fixture.h"
 #include "support/events.h"
 #include "support/test_clock.h"
 #include "video/timer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -629,4 +633,111 @@ TEST_F(GameTurnTest, AtTheWinMessageNoCursorShowsAndEscapeLeavesForTheMenu) {
     EXPECT_FALSE(game.cursor_shown);
     EXPECT_EQ(game.pairs_left, 0); // no new board
     EXPECT_LT(test_clock.now, 20000u);
+}
+
+namespace {
+
+// Every row of text in the panel font: each of its glyphs' pixels on the
+// screen, centred on the screen's middle column from top.
+bool shows_row(BmpFont *font, const char *text, int top) {
+    SDL_Surface *ink = ssur_create(sdl_screen->w, sdl_screen->h, 0); // black: no ink
+    font->align = SFNT_HCENTER | SFNT_TOP;
+    sfnt_write_copy(font, ink, sdl_screen->w >> 1, top, text, SDL_ALPHA_OPAQUE);
+    int inked = 0;
+    bool same = true;
+    for (int y = std::max(top, 0); y < std::min(top + font->height, sdl_screen->h); ++y)
+        for (int x = 0; x < sdl_screen->w; ++x)
+            if (pixel_value(ink, x, y) != 0) {
+                ++inked;
+                same = same && pixel_value(sdl_screen, x, y) == pixel_value(ink, x, y);
+            }
+    SDL_FreeSurface(ink);
+    return same && inked > 0;
+}
+
+int font_width(const void *context, const char *text) {
+    return sfnt_width(static_cast<const BmpFont *>(context), text);
+}
+
+} // namespace
+
+// The win message says what the cleared board did to the records of its
+// size, below the four texts, on every board: the first record, a record
+// beaten with the new and the old figure, one not beaten, or none kept for
+// a revealed board.
+TEST_F(GameTurnTest, TheWinMessageSaysWhatTheBoardDidToItsRecords) {
+    struct Case {
+        BoardSize size;
+        std::vector<RecGame> before; // the records of the size before the game
+        bool revealed;
+        RecWin kind;
+    };
+    const std::array<Case, 5> cases{{
+        {board_sizes[0], {}, false, RecWin::FIRST},
+        {board_sizes[1], {{900, 50}}, false, RecWin::BEATEN},
+        {board_sizes[2], {{1, 12}}, false, RecWin::NOT_BEATEN},
+        {board_sizes[3], {{900, 15}, {1, 90}}, false, RecWin::BEATEN},
+        {board_sizes[4], {}, true, RecWin::REVEALED},
+    }};
+    for (const Case &c : cases) {
+        Records = RecTable{};
+        for (const RecGame &game_before : c.before)
+            ASSERT_TRUE(rec_offer(Records, c.size.label, game_before));
+        const RecTable records_before = Records;
+        ASSERT_EQ(game_deal(&game, c.size.cols, c.size.rows), 1);
+        game.revealed = c.revealed;
+        const int count = c.size.cols * c.size.rows;
+        // Every pair found, its pause cut short, from the second second on.
+        const Uint32 start = test_clock.now;
+        std::vector<TimedEvent> script;
+        for (int value = 0; value < count / 2; ++value) {
+            std::vector<int> cells;
+            for (int i = 0; i < count; ++i)
+                if (game.cards[i] == value)
+                    cells.push_back(i);
+            for (int i : cells)
+                script.push_back({start + 2000, click({i % c.size.cols, i / c.size.cols})});
+            script.push_back({start + 2000, button_up(SDL_BUTTON_RIGHT, 0, 0)});
+        }
+        bool checked = false;
+        test_clock.on_pause = [&] {
+            if (game.state != TURN_WON || checked)
+                return;
+            checked = true;
+            const RecGame won{game.time_ms / 1000, game.tries};
+            char label[REC_LABEL_SIZE];
+            rec_label(c.size.cols, c.size.rows, label, sizeof label);
+            RecWinNews news{c.kind, won, rec_judge(records_before, label, won)};
+            RecWinTexts texts;
+            rec_win_texts(news, &texts);
+            ASSERT_GT(texts.count, 0u) << c.size.label;
+            GameWinLayout layout;
+            game_win_layout(font_width, game_pictures.font, sdl_screen->w, sdl_screen->h,
+                            game_pictures.font->height, &texts, &layout);
+            // The rows after the four texts' own, which keep their places.
+            GameWinLayout plain;
+            game_win_layout(font_width, game_pictures.font, sdl_screen->w, sdl_screen->h,
+                            game_pictures.font->height, nullptr, &plain);
+            ASSERT_GT(layout.count, plain.count) << c.size.label;
+            for (int i = 0; i < layout.count; ++i) {
+                EXPECT_TRUE(
+                    shows_row(game_pictures.font, layout.rows[i].text.data(), layout.rows[i].y))
+                    << c.size.label << ": " << layout.rows[i].text.data();
+                if (i < plain.count) {
+                    EXPECT_EQ(layout.rows[i].y, plain.rows[i].y);
+                }
+            }
+            EXPECT_GE(layout.rows[plain.count].y, sdl_screen->h / 2 + GAME_WIN_RECORD_OFFSET);
+            push_events({key_up(SDLK_SPACE)});
+        };
+        play_until(script, start + 30000);
+        ASSERT_TRUE(checked) << c.size.label;
+        if (c.kind == RecWin::NOT_BEATEN || c.kind == RecWin::REVEALED) {
+            EXPECT_EQ(rec_find(Records, c.size.label) != nullptr, !c.before.empty());
+        } else {
+            EXPECT_NE(rec_find(Records, c.size.label), nullptr) << c.size.label << " kept";
+        }
+        quit_requested = 0;
+    }
+    Records = RecTable{};
 }

@@ -68,7 +68,7 @@ TEST(GameWrapText, BreaksAWordWiderThanARowBetweenCharacters) {
 TEST(GameWinLayout, KeepsTheTextsInOrderBelowTheirPlacesWithoutOverlap) {
     for (int font_h : {8, 10, 12}) {
         GameWinLayout layout;
-        game_win_layout(eight_per_char, nullptr, 320, 240, font_h, &layout);
+        game_win_layout(eight_per_char, nullptr, 320, 240, font_h, nullptr, &layout);
         std::string all, expected;
         for (const char *text : GAME_WIN_TEXTS) {
             if (!expected.empty())
@@ -90,7 +90,7 @@ TEST(GameWinLayout, KeepsTheTextsInOrderBelowTheirPlacesWithoutOverlap) {
     }
     // In an 8-pixel font every text starts exactly at its own place.
     GameWinLayout layout;
-    game_win_layout(eight_per_char, nullptr, 320, 240, 8, &layout);
+    game_win_layout(eight_per_char, nullptr, 320, 240, 8, nullptr, &layout);
     ASSERT_EQ(layout.count, 7);
     const std::array<int, 7> ys = {70, 80, 90, 100, 110, 120, 130};
     for (int i = 0; i < 7; ++i)

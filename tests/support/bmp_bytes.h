@@ -19,6 +19,7 @@ struct BmpBytes {
     std::uint32_t info_size = 40;
     std::vector<std::uint8_t> palette = {}; // the first bytes after the header
     std::uint8_t pixel = 0;                 // every byte of the pixel rows
+    std::vector<std::uint8_t> pixels = {};  // when not empty: repeated over the pixel rows
 
     std::vector<std::uint8_t> bytes() const {
         const std::uint64_t row = (std::int64_t{width} * bits + 31) / 32 * 4;
@@ -46,6 +47,8 @@ struct BmpBytes {
         out.insert(out.end(), palette.begin(), palette.end());
         out.resize(offset, 0);
         out.resize(size < (1u << 20) ? size : offset, pixel);
+        for (std::size_t i = offset; !pixels.empty() && i < out.size(); ++i)
+            out[i] = pixels[(i - offset) % pixels.size()];
         if (cut >= 0 && static_cast<std::size_t>(cut) < out.size())
             out.resize(static_cast<std::size_t>(cut));
         return out;

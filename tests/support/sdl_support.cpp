@@ -1,6 +1,7 @@
 #include "support/sdl_support.h"
 
 #include "support/test_clock.h"
+#include "video/event_queue.h"
 #include "video/pixel.h"
 #include "video/screen.h"
 #include "video/view.h"
@@ -62,7 +63,7 @@ class SdlLibraryCheck : public ::testing::Environment {
         const char *expected = std::getenv("KOLUMO_SDL_LIBRARY");
         if (!expected || !*expected)
             return;
-        struct stat file {};
+        struct stat file = {};
         ASSERT_EQ(stat(expected, &file), 0) << expected << " cannot be found";
         ASSERT_TRUE(maps_file(read_file("/proc/self/maps"), file))
             << "the tests do not run on " << expected;
@@ -88,6 +89,7 @@ void SdlTest::SetUp() {
     // window events) goes, so that a test's events are the first to come.
     for (SDL_Event event; SDL_PollEvent(&event);) {
     }
+    sdl_events_start(); // as sdl_init does: the program's queue, empty
     test_clock_install();
 }
 

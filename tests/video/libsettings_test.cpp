@@ -66,7 +66,7 @@ TEST(LibSettings, WhatIsSetLeavesThePlayersOwnSettingsAlone) {
         const char *for_window;
         bool controllers;
     };
-    const std::array<Case, 7> cases{{
+    const std::array<Case, 8> cases{{
         {"classic library", {}, false, "", "", false},
         {"nothing set",
          {},
@@ -98,12 +98,18 @@ TEST(LibSettings, WhatIsSetLeavesThePlayersOwnSettingsAlone) {
          "SDL12COMPAT_SCALE_METHOD=nearest ",
          "SDL12COMPAT_WINDOW_SCALING=3 ",
          false},
-        {"an empty value counts as unset",
+        {"an empty value is the player's too",
          {{"SDL12COMPAT_WINDOW_SCALING"}, {""}},
          true,
-         "SDL12COMPAT_USE_GAME_CONTROLLERS=1 SDL12COMPAT_SCALE_METHOD=nearest ",
-         "SDL12COMPAT_WINDOW_SCALING=3 ",
+         "SDL12COMPAT_USE_GAME_CONTROLLERS=1 ",
+         "",
          true},
+        {"empty controllers are the player's",
+         {{"SDL12COMPAT_USE_GAME_CONTROLLERS"}, {""}},
+         true,
+         "SDL12COMPAT_SCALE_METHOD=nearest ",
+         "SDL12COMPAT_WINDOW_SCALING=3 ",
+         false},
     }};
     for (const Case &c : cases) {
         fake = &c.env;
@@ -134,7 +140,7 @@ TEST(LibSettings, TheSoftwareScreenOnlyUnderX11OnTheCompatibilityLibraryUnchosen
     const std::array<Case, 12> cases{{
         {true, "x11", {}, true},
         {true, "X11", {}, true},
-        {true, "x11", {{"SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION"}, {"", ""}}, true},
+        {true, "x11", {{"SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION"}, {"", ""}}, false},
         {false, "x11", {}, false},
         {true, "KMSDRM", {}, false},
         {true, "wayland", {}, false},
@@ -213,6 +219,21 @@ TEST(LibSettings, WhatTheProgramSetIsTakenBackAndNothingElse) {
     lib_unset_own();
     EXPECT_EQ(std::getenv("SDL12COMPAT_USE_GAME_CONTROLLERS"), nullptr);
     EXPECT_STREQ(std::getenv("SDL12COMPAT_SCALE_METHOD"), "linear");
+    unsetenv("SDL12COMPAT_SCALE_METHOD");
+}
+
+TEST(LibSettings, ASettingThePlayerLeftEmptyStaysEmpty) {
+    ASSERT_EQ(setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "", 1), 0);
+    ASSERT_EQ(setenv("SDL_RENDER_DRIVER", "", 1), 0);
+    const LibGetenv env = [](const char *name) -> const char * { return std::getenv(name); };
+    lib_set(lib_init_settings(env, true));
+    lib_set(lib_screen_settings(env, true, "x11", 1, false));
+    lib_unset_own();
+    EXPECT_STREQ(std::getenv("SDL12COMPAT_USE_GAME_CONTROLLERS"), "");
+    EXPECT_STREQ(std::getenv("SDL_RENDER_DRIVER"), "");
+    EXPECT_EQ(std::getenv("SDL_FRAMEBUFFER_ACCELERATION"), nullptr);
+    unsetenv("SDL12COMPAT_USE_GAME_CONTROLLERS");
+    unsetenv("SDL_RENDER_DRIVER");
     unsetenv("SDL12COMPAT_SCALE_METHOD");
 }
 

@@ -17,7 +17,31 @@
 
 namespace {
 
+// Set in a test: SDL has no video information to give.
+bool no_video_information = false;
+
+} // namespace
+
+extern "C" const SDL_VideoInfo *__real_SDL_GetVideoInfo();
+
+extern "C" const SDL_VideoInfo *__wrap_SDL_GetVideoInfo() {
+    return no_video_information ? nullptr : __real_SDL_GetVideoInfo();
+}
+
+namespace {
+
 constexpr Rgb GREEN{0, 255, 0};
+
+// text as a death test's pattern matches it literally.
+std::string escaped(const std::string &text) {
+    std::string out;
+    for (char c : text) {
+        if (std::string("\\.^$|()[]{}*+?").find(c) != std::string::npos)
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
 constexpr Rgb RED{255, 0, 0};
 
 class ScreenTest : public GfxDirTest {
@@ -103,8 +127,8 @@ TEST_F(ScreenTest, DamagedPictureEndsTheProgramWithTheLoadersMessage) {
     for (const DamagedBmp &damaged : DAMAGED_BMPS) {
         ASSERT_TRUE(damaged.bmp.write(gfx_path("back.bmp"))) << damaged.what;
         EXPECT_EXIT(ssur_load("back.bmp", 0), ::testing::ExitedWithCode(1),
-                    "^ERR: ssur_load: file 'kolumo/gfx/back\\.bmp' not found or not enough "
-                    "memory\n")
+                    std::string("^ERR: ssur_load: file 'kolumo/gfx/back\\.bmp' ") +
+                        escaped(damaged.fault) + "\n$")
             << damaged.what;
     }
 }
@@ -114,7 +138,7 @@ TEST_F(ScreenTest, OptionalDamagedPictureIsReportedAndNull) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(ssur_load("title.bmp", SSUR_OPTIONAL), nullptr);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "ERR: ssur_load: file 'kolumo/gfx/title.bmp' not found or not enough memory\n");
+              std::string("ERR: ssur_load: file 'kolumo/gfx/title.bmp' ") + UNSUPPORTED + "\n");
 }
 
 TEST_F(ScreenTest, AnIconThatCannotBeReadIsOneWarningAndTheProgramGoesOn) {
@@ -181,7 +205,7 @@ TEST_F(ScreenTest, PalettePictureIsDrawnInItsOwnColoursWhateverItsHeaderSize) {
         }
 }
 
-TEST_F(ScreenTest, OnlyARegularFileIsReadAsAPicture) {
+TEST_F(ScreenTest, OnlyARegularFileIsReadAsAPictureAndTheLineSaysWhatIsThere) {
     ASSERT_TRUE((BmpBytes{}.write(gfx_path("dot.bmp"))));
     ASSERT_EQ(symlink("dot.bmp", gfx_path("link.bmp").c_str()), 0);
     SDL_Surface *linked = ssur_load("link.bmp", 0);
@@ -190,7 +214,20 @@ TEST_F(ScreenTest, OnlyARegularFileIsReadAsAPicture) {
     ASSERT_EQ(mkfifo(gfx_path("fifo.bmp").c_str(), 0666), 0);
     ASSERT_EQ(mkdir(gfx_path("folder.bmp").c_str(), 0700), 0);
     ASSERT_EQ(symlink("/dev/zero", gfx_path("zero.bmp").c_str()), 0);
-    for (const char *name : {"fifo.bmp", "folder.bmp", "zero.bmp"})
+    ASSERT_EQ(symlink("nowhere.bmp", gfx_path("dangling.bmp").c_str()), 0);
+    ASSERT_TRUE((BmpBytes{.width = 4, .height = 4, .cut = 60}.write(gfx_path("cut.bmp"))));
+    ASSERT_TRUE(
+        (BmpBytes{.bits = 8, .compression = 1, .palette_bytes = 1024}.write(gfx_path("rle.bmp"))));
+    const std::array<std::array<const char *, 2>, 7> cases{{
+        {"fifo.bmp", "is a FIFO, not a regular file"},
+        {"folder.bmp", "is a directory, not a regular file"},
+        {"zero.bmp", "is a character device, not a regular file"},
+        {"dangling.bmp", "is a link that leads nowhere"},
+        {"cut.bmp", "is cut short"},
+        {"rle.bmp", "is compressed; only uncompressed pictures are read"},
+        {"absent.bmp", "not found or not enough memory"},
+    }};
+    for (const auto &[name, why] : cases)
         // An open that blocked would meet the alarm and fail the case.
         EXPECT_EXIT(
             {
@@ -198,9 +235,88 @@ TEST_F(ScreenTest, OnlyARegularFileIsReadAsAPicture) {
                 ssur_load(name, 0);
             },
             ::testing::ExitedWithCode(1),
-            std::string("^ERR: ssur_load: file 'kolumo/gfx/") + name +
-                "' not found or not enough memory\n")
+            std::string("^ERR: ssur_load: file 'kolumo/gfx/") + escaped(name) + "' " +
+                escaped(why) + "\n$")
             << name;
+}
+
+// Each kind of picture both libraries read, drawn in the colours its header
+// gives, and kinds one library reads otherwise or not at all, refused alike.
+TEST_F(ScreenTest, PictureKindsAreDrawnInTheirOwnColoursOrRefusedTheSameOnBothLibraries) {
+    const std::vector<std::uint8_t> masks_565{0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0};
+    const std::vector<std::uint8_t> masks_555{0x00, 0x7C, 0, 0, 0xE0, 0x03, 0, 0, 0x1F, 0, 0, 0};
+    const std::vector<std::uint8_t> masks_444{0x00, 0x0F, 0, 0, 0xF0, 0, 0, 0, 0x0F, 0, 0, 0};
+    const std::vector<std::uint8_t> masks_888{0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0};
+    const std::vector<std::uint8_t> masks_bgr{0xFF, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0xFF, 0};
+    // Bytes a library that took them for colour masks would draw wrong with.
+    const std::vector<std::uint8_t> gap = masks_565;
+    struct Case {
+        const char *what;
+        BmpBytes bmp;
+        Rgb colour;          // of every pixel, when read
+        const char *refused; // else the line's words
+    };
+    constexpr Rgb BLUE{0, 0, 255};
+    const std::array<Case, 11> cases{{
+        {"16-bit 5-5-5", {.bits = 16, .pixels = {0x00, 0x7C}}, RED, nullptr},
+        {"16-bit 5-5-5 with 12 bytes before its pixels",
+         {.bits = 16, .palette = gap, .pixels = {0x00, 0x7C}},
+         RED,
+         nullptr},
+        {"16-bit 5-6-5 masks",
+         {.bits = 16, .compression = 3, .palette = masks_565, .pixels = {0xE0, 0x07}},
+         GREEN,
+         nullptr},
+        {"16-bit 5-5-5 masks",
+         {.bits = 16, .compression = 3, .palette = masks_555, .pixels = {0x1F, 0x00}},
+         BLUE,
+         nullptr},
+        {"16-bit 4-4-4 masks",
+         {.bits = 16, .compression = 3, .palette = masks_444, .pixels = {0x00, 0x0F}},
+         {},
+         UNSUPPORTED},
+        {"24-bit with 12 bytes before its pixels",
+         {.bits = 24, .palette = gap, .pixels = {0x00, 0x00, 0xFF}},
+         RED,
+         nullptr},
+        {"32-bit 8-8-8", {.bits = 32, .pixels = {0x00, 0xFF, 0x00, 0x00}}, GREEN, nullptr},
+        {"32-bit 8-8-8 with 12 bytes before its pixels",
+         {.bits = 32, .palette = gap, .pixels = {0xFF, 0x00, 0x00, 0x00}},
+         BLUE,
+         nullptr},
+        {"32-bit 8-8-8 masks",
+         {.bits = 32, .compression = 3, .palette = masks_888, .pixels = {0x00, 0x00, 0xFF, 0x00}},
+         RED,
+         nullptr},
+        {"32-bit masks in another order",
+         {.bits = 32, .compression = 3, .palette = masks_bgr, .pixels = {0x00, 0x00, 0xFF, 0x00}},
+         {},
+         UNSUPPORTED},
+        {"RLE8",
+         {.bits = 8, .compression = 1, .palette_bytes = 1024},
+         {},
+         "is compressed; only uncompressed pictures are read"},
+    }};
+    for (const Case &c : cases) {
+        BmpBytes bmp = c.bmp;
+        bmp.width = 3;
+        bmp.height = 2;
+        ASSERT_TRUE(bmp.write(gfx_path("kind.bmp"))) << c.what;
+        ::testing::internal::CaptureStderr();
+        SDL_Surface *loaded = ssur_load("kind.bmp", SSUR_OPTIONAL);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        if (c.refused) {
+            EXPECT_EQ(loaded, nullptr) << c.what;
+            EXPECT_EQ(err,
+                      std::string("ERR: ssur_load: file 'kolumo/gfx/kind.bmp' ") + c.refused + "\n")
+                << c.what;
+            continue;
+        }
+        ASSERT_NE(loaded, nullptr) << c.what << ": " << err;
+        EXPECT_EQ(pixel_rgb(loaded, 0, 0), c.colour) << c.what;
+        EXPECT_EQ(pixel_rgb(loaded, 2, 1), c.colour) << c.what;
+        SDL_FreeSurface(loaded);
+    }
 }
 
 TEST_F(ScreenTest, PictureOutsideItsRolesSizesIsRefusedInTheRolesLine) {
@@ -304,6 +420,16 @@ TEST(SdlNoDisplay, IsATextModeOrInvisibleDriverSdlChoseByItself) {
     for (const Case &c : cases)
         EXPECT_EQ(sdl_no_display(c.chosen, c.requested), c.no_display)
             << c.chosen << " for " << (c.requested ? c.requested : "(unset)");
+}
+
+TEST(SdlInitTest, NoVideoInformationEndsWithOneLine) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    EXPECT_EXIT(
+        {
+            no_video_information = true;
+            sdl_init(SDL_INIT_VIDEO);
+        },
+        ::testing::ExitedWithCode(1), "^ERR: sdl_init: SDL gives no video information\n$");
 }
 
 TEST(SdlInitTest, StartsSdlWithUnicodeAndNoScreen) {
