@@ -174,6 +174,12 @@
     }, true);
   });
 
+  // The records are saved during play: kept when the page is hidden or left.
+  document.addEventListener('visibilitychange', function () {
+    if (document.hidden) Module['kolumoKeepStorage']();
+  });
+  window.addEventListener('pagehide', function () { Module['kolumoKeepStorage'](); });
+
   // -- the end: no launcher to hand over to
   Module['kolumoEnd'] = function () {
     if (document.fullscreenElement) document.exitFullscreen().catch(function () {});

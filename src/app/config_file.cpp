@@ -1,6 +1,5 @@
 #include "app/config_file.h"
 
-#include "app/home.h"
 #include "common/board_sizes.h"
 #include "common/small_file.h"
 
@@ -65,7 +64,7 @@ void say_left_alone(const SmallFileResult &result) {
 // there is no file or it is not read. A file that is there but not read is
 // left alone at the end, so that what it holds is never lost.
 bool read_settings(std::uint8_t *bytes, std::size_t &n) {
-    const SmallFileResult result = home_load(cfg_path, bytes, CFG_FILE_SIZE);
+    const SmallFileResult result = small_file_load(cfg_path, bytes, CFG_FILE_SIZE);
     n = result.size;
     if (result.outcome == SMALL_FILE_MISSING)
         std::printf("cfg file '%s' not found; using defaults\n", cfg_path);
@@ -186,7 +185,7 @@ void cfg_save() {
     cfg_encode(cfg_to_write(Settings, cfg_as_read, cfg_as_loaded), bytes);
     // A link to the settings file (as dotfile managers keep it) stays a link:
     // its target is what is saved.
-    const SmallFileResult result = home_save(cfg_path, bytes, sizeof bytes);
+    const SmallFileResult result = small_file_save(cfg_path, bytes, sizeof bytes);
     if (result.outcome != SMALL_FILE_DONE)
         say_not_saved(result);
 }

@@ -57,6 +57,8 @@ SDL_Surface *host_read_bmp_bytes(const void *bytes, std::size_t size) {
     return SDL_LoadBMP_RW(SDL_RWFromMem(const_cast<void *>(bytes), static_cast<int>(size)), 1);
 }
 
+void host_set_event_filter(HostEventFilter) {}
+
 bool host_alpha_is(const SDL_Surface *, int) {
     return false; // its format keeps no per-surface alpha; setting it is cheap there
 }
@@ -87,6 +89,10 @@ SDL_Surface *host_read_bmp_file(std::FILE *file) {
 SDL_Surface *host_read_bmp_bytes(const void *bytes, std::size_t size) {
     SDL_RWops *stream = SDL_RWFromMem(const_cast<void *>(bytes), static_cast<int>(size));
     return stream ? SDL_LoadBMP_RW(stream, 1) : nullptr;
+}
+
+void host_set_event_filter(HostEventFilter filter) {
+    SDL_SetEventFilter(filter);
 }
 
 bool host_alpha_is(const SDL_Surface *surface, int opacity) {

@@ -53,6 +53,11 @@ constexpr int HOST_KEY_LAST = SDLK_LAST;
 SDL_Surface *host_read_bmp_file(std::FILE *file);
 SDL_Surface *host_read_bmp_bytes(const void *bytes, std::size_t size);
 
+// Has SDL hand each event to filter as it comes (0: the program keeps it).
+// The page's SDL has no filters: its events stay in its own queue.
+using HostEventFilter = int (*)(const SDL_Event *);
+void host_set_event_filter(HostEventFilter filter);
+
 // Whether blits from surface already blend at that opacity (SDL_SRCALPHA
 // set with that alpha); false where the host cannot tell.
 bool host_alpha_is(const SDL_Surface *surface, int opacity);

@@ -154,7 +154,9 @@ class WebGame(E2E):
         self.compare("pair", web.shots["pair"], native.shots["pair"], picture_areas(BOARDS[0], pair) + [PANEL_TIME])
         # The card cursor stays where each run turned its last card.
         cursor = lambda p: near(p, CURSOR_RGB)  # noqa: E731
-        self.compare("win", web.shots["win"], native.shots["win"], [PANEL_TIME], cursor)
+        # Below the message's four texts: the records' news, of each run's own time and tries.
+        news = (0, 140, 320, 75)
+        self.compare("win", web.shots["win"], native.shots["win"], [PANEL_TIME, news], cursor)
         big = BOARDS[4]
         self.compare("reveal", web.shots["reveal"], native.shots["reveal"], picture_areas(big, all_cells(big)))
         pictures = {s.signature(native.shots["reveal"], big, *cell) for cell in all_cells(big)}
@@ -171,8 +173,9 @@ class WebGame(E2E):
         self.assertTrue(s.shows_label(shot, MAIN_MENU, 3, "Reveal Cards At Beginning: Until Key Pressed"))
 
         # Quit ends the page plainly.
-        page.key("Down", "Down", "Down", "Down", "Down")  # Audio is an entry too
-        web.menu(index=8)
+        quit_index = MAIN_MENU.index("Quit")
+        page.key(*["Down"] * sum(1 for label in MAIN_MENU[1 : quit_index + 1] if label))
+        web.menu(index=quit_index)
         page.key("Return")
         self.assertIn("Kolumo has ended", wait_for(page.shows_end, 10, what="the page's end"))
         errors = [line for line in page.collect_console() if "ERR" in line]
