@@ -272,8 +272,12 @@ void sync_folder(const Place &place) {
 // there meanwhile (EEXIST then). A file system without renames that refuse
 // to replace gets a second name for the temporary instead.
 bool place_without_replacing(const Place &place, const char *temp) {
+#ifdef RENAME_NOREPLACE
     if (renameat2(place.dir, temp, place.dir, place.name, RENAME_NOREPLACE) == 0)
         return true;
+#else
+    errno = ENOSYS; // a C library without renameat2
+#endif
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return false;
     if (linkat(place.dir, temp, place.dir, place.name, 0) != 0)
@@ -409,9 +413,48 @@ void remove_stale_temporaries(const Place &place) {
     closedir(folder);
 }
 
+bool plain_files = false;
+
+SmallFileResult plain_failed(int error) {
+    SmallFileResult result;
+    result.outcome = SMALL_FILE_FAILED;
+    result.error = error;
+    return result;
+}
+
+SmallFileResult plain_load(const char *path, std::uint8_t *bytes, std::size_t capacity) {
+    std::FILE *file = std::fopen(path, "rb");
+    SmallFileResult result;
+    if (!file) {
+        if (errno != ENOENT)
+            return plain_failed(errno);
+        result.outcome = SMALL_FILE_MISSING;
+        return result;
+    }
+    result.size = std::fread(bytes, 1, capacity, file);
+    result.longer = result.size == capacity && std::fgetc(file) != EOF;
+    const bool bad = std::ferror(file);
+    std::fclose(file);
+    return bad ? plain_failed(EIO) : result;
+}
+
+SmallFileResult plain_save(const char *path, const std::uint8_t *bytes, std::size_t n) {
+    std::FILE *file = std::fopen(path, "wb");
+    if (!file)
+        return plain_failed(errno);
+    const bool written = std::fwrite(bytes, 1, n, file) == n;
+    return std::fclose(file) == 0 && written ? SmallFileResult{} : plain_failed(EIO);
+}
+
 } // namespace
 
+void small_file_use_plain() {
+    plain_files = true;
+}
+
 SmallFileResult small_file_load(const char *path, std::uint8_t *bytes, std::size_t capacity) {
+    if (plain_files)
+        return plain_load(path, bytes, capacity);
     for (int i = 0; i < TRIES; ++i) {
         Place place;
         const SmallFileResult found = walk(path, place);
@@ -441,6 +484,8 @@ SmallFileResult small_file_load(const char *path, std::uint8_t *bytes, std::size
 }
 
 SmallFileResult small_file_save(const char *path, const std::uint8_t *bytes, std::size_t n) {
+    if (plain_files)
+        return plain_save(path, bytes, n);
     SmallFileResult result = failed(EAGAIN);
     for (int i = 0; i < TRIES; ++i) {
         Place place;
