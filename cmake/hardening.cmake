@@ -12,7 +12,8 @@ include(CheckPIESupported)
 
 add_library(kolumo_hardening INTERFACE)
 
-if(NOT KOLUMO_SANITIZE)
+# A web build runs in the browser's sandbox, where none of these apply.
+if(NOT KOLUMO_SANITIZE AND NOT EMSCRIPTEN)
   check_pie_supported(LANGUAGES CXX)
   # every target that links this one is position-independent, executables
   # linked as PIE

@@ -1,56 +1,35 @@
 # Sourced by the scripts that unpack a Debian root with mmdebstrap.
 
-# The host's own apt sources as one-line entries (deb URI SUITE COMPONENTS),
-# from sources.list and the deb822 .sources files; only their signed-by
-# option is kept, since an architecture option would exclude the target.
-apt_sources() {
-  local file
-  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$file" ] || continue
-    awk '$1 == "deb" {
-      key = ""; i = 2
-      if ($2 ~ /^\[/) {
-        for (; i <= NF; i++) {
-          if ($i ~ /^\[?signed-by=/) { key = $i; gsub(/[\[\]]/, "", key); key = "[" key "] " }
-          if ($i ~ /\]$/) { i++; break }
-        }
-      }
-      line = "deb " key $i " " $(i + 1)
-      for (j = i + 2; j <= NF; j++) line = line " " $j
-      print line
-    }' "$file"
-  done
-  for file in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$file" ] || continue
-    awk 'function flush(   u, s, nu, ns, us, ss, key) {
-        if (types ~ /(^| )deb( |$)/ && tolower(enabled) != "no") {
-          key = signed ~ /^\// ? "[signed-by=" signed "] " : ""
-          nu = split(uris, us, " "); ns = split(suites, ss, " ")
-          for (u = 1; u <= nu; u++)
-            for (s = 1; s <= ns; s++) print "deb " key us[u] " " ss[s] " " components
-        }
-        types = uris = suites = components = enabled = signed = ""
-      }
-      /^[ \t]*#/ { next }
-      /^[ \t]*$/ { flush(); next }
-      /^[ \t]/ { next }
-      {
-        field = tolower($1); sub(/:$/, "", field)
-        value = $0; sub(/^[^:]*:[ \t]*/, "", value)
-        if (field == "types") types = value
-        else if (field == "uris") uris = value
-        else if (field == "suites") suites = value
-        else if (field == "components") components = value
-        else if (field == "enabled") enabled = value
-        else if (field == "signed-by") signed = value
-      }
-      END { flush() }' "$file"
-  done
+# The Debian release the machine runs, by its code name (bookworm).
+host_release() {
+  (. /etc/os-release && echo "$VERSION_CODENAME")
 }
 
-# The suite of the first of those entries: the release the machine runs.
-apt_suite() {
-  awk 'NR == 1 { print ($2 ~ /^\[/ ? $4 : $3) }' <<<"$1"
+# The deb entries of the machine's apt sources for its own release and that
+# release's other suites (-updates, -security), one line each: deb URI SUITE
+# COMPONENT ...; the main suite's first. apt reads them itself, whatever the
+# form of the files (one-line or deb822). Where the lists have been
+# downloaded, only the suites whose Release file names Debian as their
+# origin are taken, so that another vendor's suite of the same name stays
+# out; on a machine that never ran apt-get update, every entry of the
+# release is.
+apt_sources() {
+  local format='$(REPO_URI) $(RELEASE) $(COMPONENT)' targets
+  local filters=('Target-Of: deb' 'Identifier: Packages')
+  targets="$(apt-get indextargets --format "$format \$(ORIGIN)" "${filters[@]}" |
+    awk '$4 == "Debian" { print $1, $2, $3 }')"
+  [ -n "$targets" ] || targets="$(apt-get indextargets --no-release-info --format "$format" "${filters[@]}")"
+  awk -v release="$(host_release)" '
+    $2 != release && index($2, release "-") != 1 { next }
+    !(($1, $2) in components) { order[++n] = $1 SUBSEP $2; components[$1, $2] = "" }
+    index(" " components[$1, $2] " ", " " $3 " ") == 0 { components[$1, $2] = components[$1, $2] " " $3 }
+    END {
+      for (pass = 1; pass <= 2; pass++)
+        for (i = 1; i <= n; i++) {
+          split(order[i], entry, SUBSEP)
+          if ((entry[2] == release) == (pass == 1)) print "deb " entry[1] " " entry[2] components[order[i]]
+        }
+    }' <<<"$targets"
 }
 
 # mmdebstrap of SUITE into TARGET with the options given and SOURCES (one

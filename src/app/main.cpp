@@ -1,5 +1,6 @@
 // Kolumo: a memory card game for a small handheld with a touch screen.
 
+#include "app/home.h"
 #include "app/shell.h"
 
 #include <cstdio>
@@ -19,6 +20,6 @@ int main() {
     shell_menu_loop(&game);
     shell_stop(&game);
     // Hand the console back to its launcher; where there is none, just end.
-    shell_hand_over(LAUNCHER_DIR, LAUNCHER);
+    home_leave(LAUNCHER_DIR, LAUNCHER);
     return 0;
 }

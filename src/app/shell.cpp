@@ -1,6 +1,7 @@
 #include "app/shell.h"
 
 #include "app/config_file.h"
+#include "app/home.h"
 #include "app/title.h"
 #include "common/controls.h"
 #include "common/records_file.h"
@@ -23,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <unistd.h>
 
@@ -111,8 +113,11 @@ bool handle_control(Game *game, const InputControl &control) {
         // nothing to go back to.
         running = MM_Back(&action);
 
+    const SettingsRecord before = Settings;
     if (action == 0)
         action = MM_Evt(&control);
+    if (std::memcmp(&before, &Settings, sizeof before) != 0)
+        home_keep(cfg_save);
     if (action == ACT_QUIT)
         running = false;
     else if (action == ACT_START)
@@ -136,7 +141,8 @@ void restore_windowed() {
 }
 
 void shell_start(Game *game) {
-    cfg_set_home(std::getenv("HOME"));
+    home_open();
+    cfg_set_home(home_dir());
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     cfg_set_path("~/.kolumo.cfg");
     cfg_load();

@@ -7,6 +7,7 @@
 #include "menu/manager.h"
 #include "menu/menu.h"
 #include "video/font.h"
+#include "video/host.h"
 #include "video/screen.h"
 
 #include <array>
@@ -108,7 +109,7 @@ void title_build() {
     // by its size: a picture of any other size leaves the menu off the screen.
     const SsurSizes screen{sdl_screen->w, sdl_screen->h, sdl_screen->w, sdl_screen->h};
     SDL_Surface *title = ssur_load_sized("title.bmp", SDL_HWSURFACE, screen, "title_build");
-    SDL_SetColorKey(title, 0, 0);
+    host_set_key(title, false, 0);
     BmpFont *font =
         sfnt_load_fixed("f_yellow.bmp", SFNT_STRIP_FIRST, SFNT_STRIP_COUNT, MENU_GLYPH_WIDTH);
     BmpFont *hfont =

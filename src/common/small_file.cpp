@@ -27,7 +27,7 @@ struct Place {
     int dir = -1;
     char name[NAME_MAX + 1] = "";
     bool exists = false;
-    struct stat status {}; // what the walk found at name: never a link
+    struct stat status = {}; // what the walk found at name: never a link
 };
 
 // A sticky folder that everyone may write, as /tmp is.
@@ -80,7 +80,7 @@ bool next_name(const char *&at, char (&name)[NAME_MAX + 1], bool &last) {
 // name: pending becomes its content followed by the rest of the path.
 SmallFileResult follow_link(int dir, int link_fd, const struct stat &link, const char *rest,
                             char (&pending)[PATH_MAX]) {
-    struct stat folder {};
+    struct stat folder = {};
     if (fstat(dir, &folder) != 0)
         return failed(errno);
     if (!small_file_link_followed(folder.st_mode, folder.st_uid, link.st_uid, geteuid()))
@@ -122,7 +122,7 @@ SmallFileResult walk(const char *path, Place &place) {
             return failed(ENAMETOOLONG);
         }
         const int fd = openat(dir, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        struct stat status {};
+        struct stat status = {};
         if (fd < 0 || fstat(fd, &status) != 0) {
             const int error = errno;
             if (fd >= 0)
@@ -238,7 +238,7 @@ int create_temp(const Place &place, char (&temp)[NAME_MAX + 1]) {
         openat(place.dir, temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return -1;
-    struct stat status {};
+    struct stat status = {};
     while (flock(fd, LOCK_EX) != 0)
         if (errno != EINTR) {
             const int error = errno;
@@ -257,7 +257,7 @@ int create_temp(const Place &place, char (&temp)[NAME_MAX + 1]) {
 // The new file takes the old one's owner and permission bits (the owner
 // first: a change of owner clears the set-id bits).
 bool take_owner_and_mode(int fd, const struct stat &old) {
-    struct stat mine {};
+    struct stat mine = {};
     if (fstat(fd, &mine) != 0)
         return false;
     const bool same_owner = mine.st_uid == old.st_uid && mine.st_gid == old.st_gid;
@@ -298,8 +298,12 @@ void sync_folder(const Place &place) {
 // there meanwhile (EEXIST then). A file system without renames that refuse
 // to replace gets a second name for the temporary instead.
 bool place_without_replacing(const Place &place, const char *temp) {
+#ifdef RENAME_NOREPLACE
     if (renameat2(place.dir, temp, place.dir, place.name, RENAME_NOREPLACE) == 0)
         return true;
+#else
+    errno = ENOSYS; // a C library without renameat2
+#endif
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return false;
     if (linkat(place.dir, temp, place.dir, place.name, 0) != 0)
@@ -342,20 +346,20 @@ std::int64_t process_started(long pid) {
 // then sees its temporary gone.
 void remove_if_stale(int fd, const char *entry, long pid) {
     // Judged by its name first: nothing but a file of the runner's is opened.
-    struct stat64 named {};
+    struct stat64 named = {};
     if (fstatat64(fd, entry, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
         named.st_uid != geteuid())
         return;
     const int temp = openat(fd, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (temp < 0)
         return;
-    struct stat64 status {};
+    struct stat64 status = {};
     const bool same = fstat64(temp, &status) == 0 && status.st_dev == named.st_dev &&
                       status.st_ino == named.st_ino;
     const bool locked = flock(temp, LOCK_EX | LOCK_NB) != 0;
     const bool running = kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
     // Still the entry's file: no save put another in its place meanwhile.
-    struct stat64 now {};
+    struct stat64 now = {};
     const bool still = fstatat64(fd, entry, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
                        now.st_dev == status.st_dev && now.st_ino == status.st_ino;
     if (same && still && !locked &&
@@ -449,7 +453,7 @@ SmallFileResult save_at(const Place &place, const std::uint8_t *bytes, std::size
         return create_new(place, bytes, n, again);
     if (!S_ISREG(place.status.st_mode))
         return not_regular(place.status.st_mode);
-    struct stat old {};
+    struct stat old = {};
     const int fd = open_found(place, O_WRONLY, old);
     if (fd < 0) {
         again = looked_up_again(errno);
@@ -461,7 +465,7 @@ SmallFileResult save_at(const Place &place, const std::uint8_t *bytes, std::size
     remove_stale_temporaries(place);
     // In a folder that everyone may write, another name of the file may be
     // anyone's file linked there: it is replaced, never written through.
-    struct stat folder {};
+    struct stat folder = {};
     const bool shared = fstat(place.dir, &folder) != 0 || shared_folder(folder.st_mode);
     const bool other_names = old.st_nlink > 1;
     bool saved = (!other_names || shared) && replace_through_temp(place, bytes, n, old, again);
@@ -478,9 +482,48 @@ SmallFileResult save_at(const Place &place, const std::uint8_t *bytes, std::size
     return saved ? outcome(SMALL_FILE_DONE) : failed(error);
 }
 
+bool plain_files = false;
+
+SmallFileResult plain_failed(int error) {
+    SmallFileResult result;
+    result.outcome = SMALL_FILE_FAILED;
+    result.error = error;
+    return result;
+}
+
+SmallFileResult plain_load(const char *path, std::uint8_t *bytes, std::size_t capacity) {
+    std::FILE *file = std::fopen(path, "rb");
+    SmallFileResult result;
+    if (!file) {
+        if (errno != ENOENT)
+            return plain_failed(errno);
+        result.outcome = SMALL_FILE_MISSING;
+        return result;
+    }
+    result.size = std::fread(bytes, 1, capacity, file);
+    result.longer = result.size == capacity && std::fgetc(file) != EOF;
+    const bool bad = std::ferror(file);
+    std::fclose(file);
+    return bad ? plain_failed(EIO) : result;
+}
+
+SmallFileResult plain_save(const char *path, const std::uint8_t *bytes, std::size_t n) {
+    std::FILE *file = std::fopen(path, "wb");
+    if (!file)
+        return plain_failed(errno);
+    const bool written = std::fwrite(bytes, 1, n, file) == n;
+    return std::fclose(file) == 0 && written ? SmallFileResult{} : plain_failed(EIO);
+}
+
 } // namespace
 
+void small_file_use_plain() {
+    plain_files = true;
+}
+
 SmallFileResult small_file_load(const char *path, std::uint8_t *bytes, std::size_t capacity) {
+    if (plain_files)
+        return plain_load(path, bytes, capacity);
     for (int i = 0; i < TRIES; ++i) {
         Place place;
         const SmallFileResult found = walk(path, place);
@@ -492,7 +535,7 @@ SmallFileResult small_file_load(const char *path, std::uint8_t *bytes, std::size
             close(place.dir);
             return place.exists ? not_regular(place.status.st_mode) : outcome(SMALL_FILE_MISSING);
         }
-        struct stat now {};
+        struct stat now = {};
         const int fd = open_found(place, O_RDONLY, now);
         const int error = errno;
         close(place.dir);
@@ -510,6 +553,8 @@ SmallFileResult small_file_load(const char *path, std::uint8_t *bytes, std::size
 }
 
 SmallFileResult small_file_save(const char *path, const std::uint8_t *bytes, std::size_t n) {
+    if (plain_files)
+        return plain_save(path, bytes, n);
     SmallFileResult result = failed(EAGAIN);
     for (int i = 0; i < TRIES; ++i) {
         Place place;
@@ -546,7 +591,7 @@ int small_file_open_lock(const char *path) {
         errno = error;
         return -1;
     }
-    struct stat status {};
+    struct stat status = {};
     if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
         return fd;
     close(fd);

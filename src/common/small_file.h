@@ -34,6 +34,11 @@ struct SmallFileResult {
     bool longer = false;  // the file holds more bytes than small_file_load took
 };
 
+// From now on, files are read and saved plainly: for a host whose file
+// system has no links, other processes or leftovers to guard against (a web
+// page's own storage, which has no second name for a file either).
+void small_file_use_plain();
+
 // Reads up to capacity bytes of the regular file at path into bytes.
 SmallFileResult small_file_load(const char *path, std::uint8_t *bytes, std::size_t capacity);
 

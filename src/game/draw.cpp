@@ -6,6 +6,7 @@
 #include "game/turn.h"
 #include "video/blit.h"
 #include "video/fade.h"
+#include "video/host.h"
 #include "video/pixel.h"
 #include "video/queue.h"
 #include "video/screen.h"
@@ -78,7 +79,7 @@ std::array<Corner, 2> corners() {
 
 SDL_Surface *make_under_corner() {
     SDL_Surface *under = ssur_create(PANEL_W, PANEL_H, 0);
-    SDL_SetColorKey(under, 0, 0); // the board's black is drawn back too
+    host_set_key(under, false, 0); // the board's black is drawn back too
     return under;
 }
 
@@ -120,7 +121,7 @@ void key_by_first_pixel(SDL_Surface *picture) {
     SDL_LockSurface(picture);
     const Uint32 key = ssur_pixel_value(picture->pixels, picture->format->BytesPerPixel);
     SDL_UnlockSurface(picture);
-    SDL_SetColorKey(picture, SDL_SRCCOLORKEY, key);
+    host_set_key(picture, true, key);
 }
 
 SDL_Surface *make_shadow() {
@@ -128,7 +129,7 @@ SDL_Surface *make_shadow() {
     dst_surf = shadow;
     dst_rect = {0, 0, GAME_CARD, GAME_CARD};
     ssur_fill(0x000000);
-    SDL_SetColorKey(shadow, 0, 0);
+    host_set_key(shadow, false, 0);
     return shadow;
 }
 
@@ -256,7 +257,7 @@ void game_load() {
     const int w = sdl_screen->w;
     const int h = sdl_screen->h;
     pictures.back = load_sized("back.bmp", w, h, w, h);
-    SDL_SetColorKey(pictures.back, 0, 0);
+    host_set_key(pictures.back, false, 0);
     pictures.button = load_sized("button.bmp", BACK_FRAME_X + GAME_CARD, GAME_CARD, w, h);
     pictures.shadow = make_shadow();
     pictures.shadow_off = SHADOW_OFF;

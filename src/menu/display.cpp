@@ -7,6 +7,7 @@
 #include "menu/manager.h"
 #include "video/blit.h"
 #include "video/fade.h"
+#include "video/host.h"
 #include "video/queue.h"
 #include "video/screen.h"
 
@@ -199,7 +200,7 @@ void make_pictures(const MenuEntry *entry, LabelView &view, const SDL_Rect &part
     ssur_free(view.text);
     ssur_free(view.highlight);
     view.text = ssur_create(part.w, part.h, 0);
-    SDL_SetColorKey(view.text, 0, 0);
+    host_set_key(view.text, false, 0);
     ssur_copy(menu_manager.bkgnd, part.x, part.y, part.w, part.h, view.text, 0, 0);
     write_label(menu_manager.font, view.text, entry, part);
     view.highlight = ssur_create(part.w, part.h, 0); // black: the transparent key
@@ -217,7 +218,7 @@ void note_pictures(const MenuEntry *entry, LabelView &view) {
 // Lays a picture onto the screen at an opacity (per-surface alpha is set only
 // when it changes; SDL blits at 255 without blending).
 void lay(SDL_Surface *picture, int opacity, const SDL_Rect &part) {
-    if (!(picture->flags & SDL_SRCALPHA) || picture->format->alpha != opacity)
+    if (!host_alpha_is(picture, opacity))
         SDL_SetAlpha(picture, SDL_SRCALPHA, static_cast<Uint8>(opacity));
     blit_whole(picture, part.x, part.y, part.w, part.h);
 }

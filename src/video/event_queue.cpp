@@ -1,5 +1,7 @@
 #include "video/event_queue.h"
 
+#include "video/host.h"
+
 #include <atomic>
 
 namespace {
@@ -75,7 +77,7 @@ void sdl_events_start() {
     program_queue = SdlEventQueue{};
     spilling.store(false);
     quit_held.store(false);
-    SDL_SetEventFilter(hold_event);
+    host_set_event_filter(hold_event);
 }
 
 int sdl_event_take(SDL_Event *event) {

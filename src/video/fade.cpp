@@ -2,6 +2,7 @@
 
 #include "video/blit.h"
 #include "video/event_queue.h"
+#include "video/host.h"
 #include "video/input.h"
 #include "video/screen.h"
 #include "video/sound.h"
@@ -41,7 +42,7 @@ void fill_screen_black() {
 // A copy of the screen as it is now; black in it must stay black, so no key.
 SDL_Surface *take_snapshot() {
     SDL_Surface *snapshot = ssur_create(sdl_screen->w, sdl_screen->h, 0);
-    SDL_SetColorKey(snapshot, 0, 0);
+    host_set_key(snapshot, false, 0);
     ssur_copy(sdl_screen, 0, 0, sdl_screen->w, sdl_screen->h, snapshot, 0, 0);
     return snapshot;
 }

@@ -2,6 +2,7 @@
 
 #include "common/controls.h"
 #include "video/event_queue.h"
+#include "video/host.h"
 #include "video/view.h"
 
 #include <SDL/SDL.h>
@@ -13,9 +14,11 @@
 static_assert(INPUT_BUTTON_LEFT == SDL_BUTTON_LEFT);
 static_assert(INPUT_KEY_BACKSPACE == SDLK_BACKSPACE && INPUT_KEY_SPACE == SDLK_SPACE &&
               INPUT_KEY_DELETE == SDLK_DELETE);
-static_assert(INPUT_KEY_UP == SDLK_UP && INPUT_KEY_DOWN == SDLK_DOWN &&
-              INPUT_KEY_RIGHT == SDLK_RIGHT && INPUT_KEY_LEFT == SDLK_LEFT);
-static_assert(INPUT_KEY_COUNT == SDLK_LAST);
+static_assert(INPUT_KEY_UP == host_key_code(SDLK_UP) &&
+              INPUT_KEY_DOWN == host_key_code(SDLK_DOWN) &&
+              INPUT_KEY_RIGHT == host_key_code(SDLK_RIGHT) &&
+              INPUT_KEY_LEFT == host_key_code(SDLK_LEFT));
+static_assert(INPUT_KEY_COUNT == HOST_KEY_LAST);
 
 namespace {
 
@@ -47,10 +50,10 @@ constexpr std::array<ButtonCommand, 7> CONTROLLER_BUTTONS{{{0, INPUT_CMD_CONFIRM
                                                            {13, INPUT_CMD_LEFT},
                                                            {14, INPUT_CMD_RIGHT}}};
 
-constexpr std::array<ButtonCommand, 8> KEYS{{{SDLK_UP, INPUT_CMD_UP},
-                                             {SDLK_DOWN, INPUT_CMD_DOWN},
-                                             {SDLK_LEFT, INPUT_CMD_LEFT},
-                                             {SDLK_RIGHT, INPUT_CMD_RIGHT},
+constexpr std::array<ButtonCommand, 8> KEYS{{{INPUT_KEY_UP, INPUT_CMD_UP},
+                                             {INPUT_KEY_DOWN, INPUT_CMD_DOWN},
+                                             {INPUT_KEY_LEFT, INPUT_CMD_LEFT},
+                                             {INPUT_KEY_RIGHT, INPUT_CMD_RIGHT},
                                              {SDLK_RETURN, INPUT_CMD_CONFIRM},
                                              {SDLK_SPACE, INPUT_CMD_CONFIRM},
                                              {SDLK_ESCAPE, INPUT_CMD_BACK},
@@ -113,7 +116,7 @@ InputControl input_of(const SDL_Event &event, InputPlatform platform) {
         break;
     case SDL_KEYUP:
         control.kind = INPUT_KEY;
-        control.key = event.key.keysym.sym;
+        control.key = host_key_code(event.key.keysym.sym);
         control.ch = static_cast<std::uint8_t>(event.key.keysym.unicode & 0xFF);
         control.command = command_of(KEYS, control.key);
         break;

@@ -3,6 +3,7 @@
 #include "common/regular_file.h"
 #include "video/bmp.h"
 #include "video/event_queue.h"
+#include "video/host.h"
 #include "video/libsettings.h"
 #include "video/pixel.h"
 #include "video/view.h"
@@ -77,7 +78,7 @@ bool start_sdl(Uint32 flags) {
 
 // Gives a new surface the properties every surface of the program has.
 SDL_Surface *with_black_key(SDL_Surface *surface) {
-    SDL_SetColorKey(surface, SDL_SRCCOLORKEY, 0);
+    host_set_key(surface, true, 0);
     SDL_SetAlpha(surface, 0, 0);
     return surface;
 }
@@ -103,11 +104,10 @@ SDL_Surface *read_plain_copy(std::FILE *file, const std::uint8_t *head, const Bm
         return nullptr;
     ssur_bmp_plain_head(head, layout, bytes);
     std::uint8_t *palette = bytes + SSUR_BMP_PLAIN_HEAD;
-    SDL_RWops *stream = nullptr;
+    SDL_Surface *read = nullptr;
     if (read_at(file, layout.palette_at, palette, layout.palette_bytes) &&
         read_at(file, layout.pixels_at, palette + layout.palette_bytes, layout.pixel_bytes))
-        stream = SDL_RWFromMem(bytes, static_cast<int>(size));
-    SDL_Surface *read = stream ? SDL_LoadBMP_RW(stream, 1) : nullptr;
+        read = host_read_bmp_bytes(bytes, size);
     std::free(bytes);
     return read;
 }
@@ -127,7 +127,7 @@ std::FILE *open_picture(const char *name, PictureFault &fault) {
         fault.error = ENAMETOOLONG;
         return nullptr;
     }
-    struct stat status {};
+    struct stat status = {};
     const int fd = file_open_regular(path, O_RDONLY, &status);
     if (fd == FILE_NOT_REGULAR)
         fault.kind = status.st_mode;
@@ -154,7 +154,7 @@ SDL_Surface *read_bmp(const char *name, const SsurSizes &sizes, BmpLayout &layou
         return nullptr;
     std::uint8_t head[SSUR_BMP_HEAD];
     const std::size_t n = std::fread(head, 1, sizeof head, file);
-    struct stat status {};
+    struct stat status = {};
     fault.bmp = fstat(fileno(file), &status) == 0
                     ? ssur_bmp_check(head, n, static_cast<std::uint64_t>(status.st_size), layout)
                     : SSUR_BMP_CUT_SHORT;
@@ -164,8 +164,7 @@ SDL_Surface *read_bmp(const char *name, const SsurSizes &sizes, BmpLayout &layou
     if (sound && !wrong_size && layout.palette_moved) {
         read = read_plain_copy(file, head, layout);
     } else if (sound && !wrong_size && std::fseek(file, 0, SEEK_SET) == 0) {
-        SDL_RWops *stream = SDL_RWFromFP(file, 0);
-        read = stream ? SDL_LoadBMP_RW(stream, 1) : nullptr;
+        read = host_read_bmp_file(file);
     }
     std::fclose(file);
     return read;
@@ -260,6 +259,7 @@ int sdl_setvideomode(int width, int height, int depth, Uint32 flags) {
         std::fprintf(stderr, "ERR: sdl_setvideomode: %s\n", SDL_GetError());
         std::exit(1);
     }
+    host_video_mode(flags);
     return 0;
 }
 
@@ -332,7 +332,7 @@ void sdl_set_icon(const char *name) {
         const Uint32 key =
             ssur_pixel_value(static_cast<const Uint8 *>(icon->pixels), icon->format->BytesPerPixel);
         SDL_UnlockSurface(icon);
-        SDL_SetColorKey(icon, SDL_SRCCOLORKEY, key);
+        host_set_key(icon, true, key);
     }
     // SDL keeps a copy of its own.
     SDL_WM_SetIcon(icon, nullptr);

@@ -61,7 +61,7 @@ void fill(void *, Uint8 *stream, int len) {
 bool read_effect_file(const char *name, std::uint8_t *bytes, std::size_t *n) {
     char path[SSUR_PATH_SIZE];
     std::snprintf(path, sizeof path, "%ssfx/%s", SSUR_DATA_DIR, name);
-    struct stat status {};
+    struct stat status = {};
     const int fd = file_open_regular(path, O_RDONLY, &status);
     if (fd < 0)
         return false;

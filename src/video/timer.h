@@ -2,6 +2,8 @@
 // clock that every loop takes its milliseconds and its pauses from.
 #pragma once
 
+#include "video/host.h"
+
 #include <SDL/SDL.h>
 
 // The pause at the end of every frame of the program's loops.
@@ -14,7 +16,7 @@ struct TimerClock {
     void (*delay)(Uint32 ms);
 };
 
-constexpr TimerClock TIMER_SDL_CLOCK{SDL_GetTicks, SDL_Delay};
+constexpr TimerClock TIMER_SDL_CLOCK{host_ticks, host_delay};
 
 void timer_use_clock(const TimerClock &clock);
 

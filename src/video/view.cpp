@@ -1,5 +1,6 @@
 #include "video/view.h"
 
+#include "video/host.h"
 #include "video/libsettings.h"
 #include "video/queue.h"
 #include "video/screen.h"
@@ -68,7 +69,7 @@ void make_scaled_screen(int width, int height) {
     scaled_screen = ssur_create(width, height, 0);
     // Pictures are copied out of the screen too (the fades' snapshot): its
     // black is drawn.
-    SDL_SetColorKey(scaled_screen, 0, 0);
+    host_set_key(scaled_screen, false, 0);
 }
 
 void clear_window() {

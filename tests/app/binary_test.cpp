@@ -177,7 +177,7 @@ TEST(Binary, FifosAtTheSettingsPathAndAmongThePicturesNeverBlockTheStart) {
                            "/.kolumo.cfg' is a FIFO; using defaults, the file is left as it is\n"
                            "ERR: ssur_load: file 'kolumo/gfx/back.bmp' is a FIFO, not a regular "
                            "file\n");
-    struct stat st {};
+    struct stat st = {};
     ASSERT_EQ(lstat((dir + "/.kolumo.cfg").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
@@ -196,7 +196,7 @@ TEST(Binary, WithoutADisplayEndsWithStatusOneInsteadOfDrawingIntoTheTerminal) {
     EXPECT_EQ(from_own.rfind("ERR: sdl_init: ", 0), 0u) << run.err;
     EXPECT_EQ(std::count(from_own.begin(), from_own.end(), '\n'), 1) << run.err;
     EXPECT_EQ(from_own.back(), '\n') << run.err;
-    struct stat st {};
+    struct stat st = {};
     EXPECT_NE(stat((dir + "/.kolumo.cfg").c_str(), &st), 0) << "no regular shutdown";
 }
 

@@ -5,28 +5,21 @@
 // the case fails.
 #include "app/config_file.h"
 
+#include "support/file_kinds.h"
 #include "support/sdl_support.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
-#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -124,42 +117,12 @@ namespace {
 constexpr SettingsRecord OLD{0, 1, 0, 3, 4, 1};
 constexpr SettingsRecord NEW{1, 0, 1, 7, 3, 2};
 constexpr SettingsRecord DEFAULTS{1, 0, 1, 6, 2, 0};
-constexpr unsigned CHILD_SECONDS = 20; // far beyond any case; only a blocked one meets it
 
 std::string bytes_of(const SettingsRecord &s) {
     std::uint8_t bytes[CFG_FILE_SIZE];
     cfg_encode(s, bytes);
     return std::string(reinterpret_cast<char *>(bytes), sizeof bytes);
 }
-
-void write_bytes(const std::string &path, const std::string &bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-struct stat status_of(const std::string &path) {
-    struct stat st {};
-    lstat(path.c_str(), &st);
-    return st;
-}
-
-struct User {
-    uid_t uid;
-    gid_t gid;
-};
-
-User unprivileged() {
-    const passwd *nobody = getpwnam("nobody");
-    return nobody ? User{nobody->pw_uid, nobody->pw_gid} : User{65534, 65534};
-}
-
-enum class Run { AS_ROOT, AS_USER };
-
-// Whether the save rewrote the file in place (the same inode) or replaced it
-// by a whole new one through a rename.
-enum class Place { EITHER, IN_PLACE, REPLACED };
-
-// What a case needs beyond its run.
-enum Need : unsigned { NOTHING = 0, ROOT = 1 };
 
 struct Case {
     const char *what;
@@ -183,33 +146,16 @@ std::string cfg(const std::string &home) {
 }
 
 bool make_old(const std::string &path, mode_t mode) {
-    write_bytes(path, bytes_of(OLD));
-    return chmod(path.c_str(), mode) == 0;
-}
-
-// Another user's file where the test is root; the test's own file otherwise.
-bool give(const std::string &path, const User &user) {
-    return geteuid() != 0 || lchown(path.c_str(), user.uid, user.gid) == 0;
-}
-
-void expect_only(const std::string &home, std::vector<std::string> names) {
-    std::vector<std::string> found;
-    for (const auto &entry : std::filesystem::directory_iterator(home))
-        found.push_back(entry.path().filename());
-    std::sort(found.begin(), found.end());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(found, names) << "no temporary left, nothing replaced";
+    return make_file(path, bytes_of(OLD), mode);
 }
 
 void expect_saved(const std::string &path) {
-    EXPECT_EQ(read_file(path), bytes_of(NEW)) << path;
+    expect_bytes(path, bytes_of(NEW));
 }
 
 void expect_kept(const std::string &path) {
-    EXPECT_EQ(read_file(path), bytes_of(OLD)) << path;
+    expect_bytes(path, bytes_of(OLD));
 }
-
-const User NOBODY = unprivileged();
 
 constexpr const char *STICKY_LINK_WARNING =
     "' goes through a link that another user made in a folder everyone may write; using "
@@ -229,7 +175,7 @@ bool make_root_only(const std::string &home) {
 // to a file that does not exist in root's folder).
 bool plant_link(const std::string &home, bool to_a_file) {
     const std::string target = root_only(home) + (to_a_file ? "/secret" : "/new");
-    return symlink(target.c_str(), cfg(home).c_str()) == 0 && give(cfg(home), NOBODY);
+    return symlink(target.c_str(), cfg(home).c_str()) == 0 && give(cfg(home), nobody());
 }
 
 // Home is a sticky folder that everyone may write, as /tmp is, and another
@@ -247,7 +193,7 @@ std::function<bool(const std::string &home)> plant_in_sticky(bool to_a_file) {
 std::vector<Case> cases() {
     return {
         {"a regular file", Run::AS_USER, NOTHING,
-         [](const std::string &h) { return make_old(cfg(h), 0640) && give(cfg(h), NOBODY); }, "",
+         [](const std::string &h) { return make_old(cfg(h), 0640) && give(cfg(h), nobody()); }, "",
          true, "", Place::REPLACED,
          [](const std::string &h) {
              expect_saved(cfg(h));
@@ -266,8 +212,7 @@ std::vector<Case> cases() {
          }},
         {"a link to a device node", Run::AS_ROOT, ROOT,
          [](const std::string &h) {
-             return mknod((h + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 &&
-                    symlink("null", cfg(h).c_str()) == 0;
+             return make_null_device(h + "/null") && symlink("null", cfg(h).c_str()) == 0;
          },
          "' is a character device; using defaults, the file is left as it is\n", false, "",
          Place::EITHER,
@@ -277,9 +222,7 @@ std::vector<Case> cases() {
              expect_only(h, {".kolumo.cfg", "null"});
          }},
         {"a device node", Run::AS_ROOT, ROOT,
-         [](const std::string &h) {
-             return mknod(cfg(h).c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
-         },
+         [](const std::string &h) { return make_null_device(cfg(h)); },
          "' is a character device; using defaults, the file is left as it is\n", false, "",
          Place::EITHER,
          [](const std::string &h) {
@@ -302,7 +245,7 @@ std::vector<Case> cases() {
          }},
         {"a writable file in a read-only folder", Run::AS_USER, NOTHING,
          [](const std::string &h) {
-             return make_old(cfg(h), 0644) && give(cfg(h), NOBODY) && give(h, NOBODY) &&
+             return make_old(cfg(h), 0644) && give(cfg(h), nobody()) && give(h, nobody()) &&
                     chmod(h.c_str(), 0555) == 0;
          },
          "", true, "", Place::IN_PLACE,
@@ -325,7 +268,7 @@ std::vector<Case> cases() {
                        1);
          }},
         {"a file that may be written but not read", Run::AS_USER, NOTHING,
-         [](const std::string &h) { return make_old(cfg(h), 0200) && give(cfg(h), NOBODY); },
+         [](const std::string &h) { return make_old(cfg(h), 0200) && give(cfg(h), nobody()); },
          "' cannot be read: Permission denied; using defaults, the file is left as it is\n", false,
          "", Place::EITHER,
          [](const std::string &h) {
@@ -337,13 +280,13 @@ std::vector<Case> cases() {
          "ERR: cfg_save: cannot write '", Place::EITHER,
          [](const std::string &h) { expect_kept(cfg(h)); }},
         {"a user's file saved by root", Run::AS_ROOT, ROOT,
-         [](const std::string &h) { return make_old(cfg(h), 0640) && give(cfg(h), NOBODY); }, "",
+         [](const std::string &h) { return make_old(cfg(h), 0640) && give(cfg(h), nobody()); }, "",
          true, "", Place::REPLACED,
          [](const std::string &h) {
              expect_saved(cfg(h));
              const struct stat st = status_of(cfg(h));
-             EXPECT_EQ(st.st_uid, NOBODY.uid);
-             EXPECT_EQ(st.st_gid, NOBODY.gid);
+             EXPECT_EQ(st.st_uid, nobody().uid);
+             EXPECT_EQ(st.st_gid, nobody().gid);
              EXPECT_EQ(st.st_mode & 07777, 0640u);
          }},
         {"root's writable file saved by a user", Run::AS_USER, ROOT,
@@ -450,7 +393,7 @@ std::vector<Case> cases() {
          Place::EITHER, [](const std::string &h) { expect_only(h, {}); }, nullptr,
          Fault::SYNC_FAILS},
         {"a file and a full disk", Run::AS_USER, NOTHING,
-         [](const std::string &h) { return make_old(cfg(h), 0644) && give(cfg(h), NOBODY); }, "",
+         [](const std::string &h) { return make_old(cfg(h), 0644) && give(cfg(h), nobody()); }, "",
          true, "", Place::IN_PLACE,
          [](const std::string &h) {
              expect_saved(cfg(h));
@@ -458,7 +401,7 @@ std::vector<Case> cases() {
          },
          nullptr, Fault::FULL},
         {"a file and a short write", Run::AS_USER, NOTHING,
-         [](const std::string &h) { return make_old(cfg(h), 0644) && give(cfg(h), NOBODY); }, "",
+         [](const std::string &h) { return make_old(cfg(h), 0644) && give(cfg(h), nobody()); }, "",
          true, "", Place::IN_PLACE,
          [](const std::string &h) {
              expect_saved(cfg(h));
@@ -466,7 +409,7 @@ std::vector<Case> cases() {
          },
          nullptr, Fault::SHORT_WRITE},
         {"a file and a disk that takes no byte anywhere", Run::AS_USER, NOTHING,
-         [](const std::string &h) { return make_old(cfg(h), 0644) && give(cfg(h), NOBODY); }, "",
+         [](const std::string &h) { return make_old(cfg(h), 0644) && give(cfg(h), nobody()); }, "",
          true, "ERR: cfg_save: cannot write '", Place::IN_PLACE,
          [](const std::string &h) {
              expect_kept(cfg(h));
@@ -474,7 +417,7 @@ std::vector<Case> cases() {
          },
          nullptr, Fault::FULL_EVERYWHERE},
         {"a file and a failed sync", Run::AS_USER, NOTHING,
-         [](const std::string &h) { return make_old(cfg(h), 0644) && give(cfg(h), NOBODY); }, "",
+         [](const std::string &h) { return make_old(cfg(h), 0644) && give(cfg(h), nobody()); }, "",
          true, "ERR: cfg_save: cannot write '", Place::IN_PLACE,
          [](const std::string &h) {
              EXPECT_EQ(read_file(cfg(h)).size(), CFG_FILE_SIZE);
@@ -484,28 +427,18 @@ std::vector<Case> cases() {
     };
 }
 
-// The child's side: makes the files, drops to the user where the case says,
-// loads, saves NEW and leaves what it loaded in loaded_fd.
-[[noreturn]] void run_child(const Case &c, const std::string &home, int loaded_fd) {
-    alarm(CHILD_SECONDS);
-    if (!c.make(home))
-        _exit(3);
-    struct stat before {};
-    stat(cfg(home).c_str(), &before);
-    if (write(loaded_fd, &before.st_ino, sizeof before.st_ino) != sizeof before.st_ino)
-        _exit(5);
-    if (c.run == Run::AS_USER && geteuid() == 0 &&
-        (setgid(NOBODY.gid) != 0 || setuid(NOBODY.uid) != 0))
-        _exit(4);
+// The runner's steps: loads, leaving what it loaded in the report; then
+// saves NEW, after what changes during the run.
+bool load(const std::string &home, int report_fd) {
     cfg_set_home(home.c_str());
     cfg_set_path("~/.kolumo.cfg");
     Settings = {};
     cfg_load();
-    std::fflush(stdout);
-    std::fputs("--save--\n", stderr);
     const std::string loaded = bytes_of(Settings);
-    if (write(loaded_fd, loaded.data(), loaded.size()) != static_cast<ssize_t>(loaded.size()))
-        _exit(5);
+    return write(report_fd, loaded.data(), loaded.size()) == static_cast<ssize_t>(loaded.size());
+}
+
+void save(const Case &c, const std::string &home) {
     if (c.during)
         c.during(home);
     Settings = NEW;
@@ -513,84 +446,40 @@ std::vector<Case> cases() {
     armed = true;
     cfg_save();
     armed = false;
-    std::fflush(stderr);
-    _exit(0);
 }
 
 class ConfigFileKinds : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(ConfigFileKinds, NeverLosesASettingNorAFile) {
     const Case c = cases()[GetParam()];
-    const bool root = geteuid() == 0;
-    if ((c.needs & ROOT) && !root)
+    if ((c.needs & ROOT) && geteuid() != 0)
         GTEST_SKIP() << c.what << ": needs root (mknod or chown), and this test is not root";
-    const std::string home = make_temp_dir(), out = make_temp_dir();
-    ASSERT_FALSE(home.empty() || out.empty());
-    ASSERT_EQ(chmod(home.c_str(), 0777), 0);
-    const std::string err_path = out + "/err", loaded_path = out + "/loaded";
-    const int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int loaded_fd = open(loaded_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(err_fd, 0);
-    ASSERT_GE(loaded_fd, 0);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        dup2(err_fd, STDERR_FILENO);
-        const int null_fd = open("/dev/null", O_WRONLY);
-        dup2(null_fd, STDOUT_FILENO);
-        run_child(c, home, loaded_fd);
-    }
-    close(err_fd);
-    close(loaded_fd);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_FALSE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) << c.what << ": blocked";
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << c.what << ": the child ended with " << status;
+    const auto save_new = [&c](const std::string &home) { save(c, home); };
+    const KindRun run{c.what, ".kolumo.cfg", c.run, c.place, c.make, load, save_new};
+    KindRan ran;
+    ASSERT_NO_FATAL_FAILURE(run_in_child(run, ran));
 
-    const std::string err = read_file(err_path);
-    const std::size_t split = err.find("--save--\n");
-    ASSERT_NE(split, std::string::npos) << err;
-    const std::string load_err = err.substr(0, split), save_err = err.substr(split + 9);
-    const std::string file = cfg(home);
+    const std::string file = cfg(ran.home);
     if (*c.load_warning) {
-        EXPECT_EQ(load_err, "cfg file '" + file + c.load_warning) << c.what;
+        EXPECT_EQ(ran.first_said, "cfg file '" + file + c.load_warning) << c.what;
     } else {
-        EXPECT_EQ(load_err, "") << c.what;
+        EXPECT_EQ(ran.first_said, "") << c.what;
     }
     if (*c.save_error) {
-        EXPECT_EQ(save_err.rfind(c.save_error, 0), 0u) << c.what << ": " << save_err;
-        EXPECT_NE(save_err.find(file), std::string::npos) << c.what << ": names the file";
-        EXPECT_EQ(std::count(save_err.begin(), save_err.end(), '\n'), 1) << save_err;
+        expect_one_error(ran.then_said, c.save_error, file, c.what);
     } else {
-        EXPECT_EQ(save_err, "") << c.what;
+        EXPECT_EQ(ran.then_said, "") << c.what;
     }
-    const std::string loaded = read_file(loaded_path);
-    ino_t before = 0;
-    ASSERT_EQ(loaded.size(), sizeof before + CFG_FILE_SIZE);
-    std::memcpy(&before, loaded.data(), sizeof before);
-    EXPECT_EQ(loaded.substr(sizeof before), bytes_of(c.loads_old ? OLD : DEFAULTS)) << c.what;
-    struct stat after {};
-    stat(file.c_str(), &after);
-    if (c.place != Place::EITHER) {
-        EXPECT_EQ(after.st_ino == before, c.place == Place::IN_PLACE) << c.what;
-    }
-    // Leaves the folder open again for the checks and the clean-up.
-    chmod(home.c_str(), 0777);
-    c.check(home);
+    EXPECT_EQ(ran.report, bytes_of(c.loads_old ? OLD : DEFAULTS)) << c.what;
+    c.check(ran.home);
 }
 
-std::string case_name(const ::testing::TestParamInfo<std::size_t> &info) {
-    std::string name;
-    for (const char *p = cases()[info.param].what; *p; ++p)
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
+std::string kind_name(const ::testing::TestParamInfo<std::size_t> &kind) {
+    return case_name(cases()[kind.param].what);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, ConfigFileKinds,
-                         ::testing::Range<std::size_t>(0, cases().size()), case_name);
+                         ::testing::Range<std::size_t>(0, cases().size()), kind_name);
 
 // Runs one save of NEW in a child, killed at its kill_point-th call (0: not
 // killed); true when it was killed.

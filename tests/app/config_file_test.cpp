@@ -209,7 +209,7 @@ TEST_F(SettingsFile, AFolderAtTheTemporaryNameIsLeftAloneAndTheFileSavedInItsPla
     std::uint8_t bytes[CFG_FILE_SIZE];
     cfg_encode(Settings, bytes);
     EXPECT_EQ(read_file(file), std::string(reinterpret_cast<char *>(bytes), sizeof bytes));
-    struct stat st {};
+    struct stat st = {};
     ASSERT_EQ(stat(temp.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
@@ -298,18 +298,18 @@ TEST(SettingsPath, WithoutHomeWarnsOnceTakesDefaultsAndWritesNothing) {
 namespace {
 
 mode_t mode_of(const std::string &path) {
-    struct stat st {};
+    struct stat st = {};
     stat(path.c_str(), &st);
     return st.st_mode & 07777;
 }
 
 bool is_link(const std::string &path) {
-    struct stat st {};
+    struct stat st = {};
     return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 bool exists(const std::string &path) {
-    struct stat st {};
+    struct stat st = {};
     return lstat(path.c_str(), &st) == 0;
 }
 
@@ -420,7 +420,7 @@ TEST_F(SettingsFile, AFolderInThePlaceOfTheFileGivesDefaultsAndIsLeftAlone) {
     testing::internal::CaptureStderr();
     cfg_save();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    struct stat st {};
+    struct stat st = {};
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(read_file(file + "/inside"), "kept");

@@ -35,7 +35,7 @@ std::vector<std::string> names_in(const std::string &dir) {
 }
 
 ino_t inode_of(const std::string &path) {
-    struct stat st {};
+    struct stat st = {};
     stat(path.c_str(), &st);
     return st.st_ino;
 }

@@ -157,11 +157,11 @@ TEST(SmallFile, ALongerFileRewrittenInPlaceKeepsNoTailOfItsOldBytes) {
     const std::string path = dir + "/notes", other = dir + "/other";
     std::ofstream(path, std::ios::binary) << std::string(40, 'x');
     ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
-    struct stat before {};
+    struct stat before = {};
     ASSERT_EQ(stat(path.c_str(), &before), 0);
     const std::uint8_t text[] = {'n', 'e', 'w'};
     EXPECT_EQ(small_file_save(path.c_str(), text, sizeof text).outcome, SMALL_FILE_DONE);
-    struct stat after {};
+    struct stat after = {};
     ASSERT_EQ(stat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "rewritten in place";
     EXPECT_EQ(read_file(path), "new");
@@ -175,8 +175,8 @@ TEST(SmallFileLock, OpensOrMakesARegularFileAndNothingElse) {
     const std::string path = dir + "/notes.lock";
     const int made = small_file_open_lock(path.c_str());
     ASSERT_GE(made, 0);
-    struct stat first {
-    }, again{};
+    struct stat first = {};
+    struct stat again = {};
     ASSERT_EQ(fstat(made, &first), 0);
     EXPECT_TRUE(S_ISREG(first.st_mode));
     EXPECT_EQ(first.st_size, 0);

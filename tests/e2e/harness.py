@@ -414,6 +414,17 @@ class Kolumo:
             check=True,
         )
 
+    @staticmethod
+    def save_shot(shot, path):
+        """A screenshot taken before, at twice its size, as a PNG without timestamps."""
+        ppm = b"P6\n%d %d\n255\n" % (shot.width, shot.height) + bytes(v for row in shot.rows for p in row for v in p)
+        subprocess.run(
+            ["convert", "ppm:-", "-filter", "point", "-resize", "200%", "-strip", "png:" + path],
+            input=ppm,
+            timeout=COMMAND_TIMEOUT,
+            check=True,
+        )
+
     def wait_screen(self, predicate, timeout=10, what="the screen", whole_screen=False):
         """Screenshots until predicate(shot) holds; returns that screenshot."""
         return wait_for(

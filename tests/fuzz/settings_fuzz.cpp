@@ -52,7 +52,7 @@ void make(Kind kind, const std::uint8_t *data, std::size_t size) {
 
 // The file's first 24 bytes, the rest 0 as the record held before the read.
 void check_saved(Kind kind, const std::uint8_t *data, std::size_t size) {
-    struct stat status {};
+    struct stat status = {};
     if (lstat(cfg_path, &status) != 0)
         std::abort();
     const bool kept =

@@ -208,6 +208,17 @@ class GameTurnTest : public GameTest {
         return button_up(SDL_BUTTON_LEFT, cell_x(cell.first) + 16, cell_y(cell.second) + 16);
     }
 
+    // Finds the pairs of the values below count at once, each pair's pause
+    // ended by a right release.
+    std::vector<TimedEvent> find_pairs(int count) {
+        std::vector<TimedEvent> script;
+        for (int value = 0; value < count; ++value)
+            for (const SDL_Event &event : {click(cell_of(value)), click(cell_of(value, true)),
+                                           button_up(SDL_BUTTON_RIGHT, 0, 0)})
+                script.push_back({0, event});
+        return script;
+    }
+
     // Runs the loop on the script; every script ends with SELECT, so that a
     // loop that ignores the events fails its checks instead of running on.
     void play(std::vector<TimedEvent> script) { play_until(std::move(script), 10000); }
@@ -450,11 +461,7 @@ TEST_F(GameTurnTest, AQuitEventEndsTheLoopWithoutAFade) {
 }
 
 TEST_F(GameTurnTest, ClearingTheBoardShowsTheWinMessageAndDealsAgainAfterARelease) {
-    std::vector<TimedEvent> script;
-    for (int value = 0; value < 8; ++value)
-        for (const SDL_Event &event : {click(cell_of(value)), click(cell_of(value, true)),
-                                       button_up(SDL_BUTTON_RIGHT, 0, 0)})
-            script.push_back({0, event});
+    std::vector<TimedEvent> script = find_pairs(8);
     // The wait for a key pauses while it finds no event: look at the screen
     // then, offer it a joystick button that is no confirm, and once it waits on, release a key.
     int waiting_pauses = 0;
@@ -495,11 +502,7 @@ TEST_F(GameTurnTest, ClearingTheBoardShowsTheWinMessageAndDealsAgainAfterAReleas
 // The new board's clock starts at its deal: the time spent on the win
 // message is not play time.
 TEST_F(GameTurnTest, TheBoardDealtAfterAWinCountsItsTimeFromItsDeal) {
-    std::vector<TimedEvent> script;
-    for (int value = 0; value < 8; ++value)
-        for (const SDL_Event &event : {click(cell_of(value)), click(cell_of(value, true)),
-                                       button_up(SDL_BUTTON_RIGHT, 0, 0)})
-            script.push_back({0, event});
+    std::vector<TimedEvent> script = find_pairs(8);
     constexpr int WAITING_PAUSES = 200; // the message read for a while
     int waiting_pauses = 0;
     Uint32 dealt_at = 0;
@@ -520,11 +523,7 @@ TEST_F(GameTurnTest, TheBoardDealtAfterAWinCountsItsTimeFromItsDeal) {
 
 TEST_F(GameTurnTest, AQuitInTheFrameThatClearsTheBoardEndsTheRunWithoutMessageOrNewDeal) {
     Settings.reveal = REVEAL_UNTIL_KEY; // a new deal would wait for a release again
-    std::vector<TimedEvent> script;
-    for (int value = 0; value < 7; ++value)
-        for (const SDL_Event &event : {click(cell_of(value)), click(cell_of(value, true)),
-                                       button_up(SDL_BUTTON_RIGHT, 0, 0)})
-            script.push_back({0, event});
+    std::vector<TimedEvent> script = find_pairs(7);
     script.push_back({0, click(cell_of(7))});
     script.push_back({0, click(cell_of(7, true))});
     // The last pair's pause runs out in the frame after the pause that leaves
@@ -602,11 +601,7 @@ void cursor_keys(std::vector<TimedEvent> &script, std::pair<int, int> from,
 // the message is drawn, and Escape released at the message leaves the game
 // for the menu, without a new board.
 TEST_F(GameTurnTest, AtTheWinMessageNoCursorShowsAndEscapeLeavesForTheMenu) {
-    std::vector<TimedEvent> script;
-    for (int value = 0; value < 7; ++value)
-        for (const SDL_Event &event : {click(cell_of(value)), click(cell_of(value, true)),
-                                       button_up(SDL_BUTTON_RIGHT, 0, 0)})
-            script.push_back({0, event});
+    std::vector<TimedEvent> script = find_pairs(7);
     script.push_back({0, key_up(SDLK_RIGHT)}); // shows the cursor on the top-left cell
     cursor_keys(script, {0, 0}, cell_of(7));
     script.push_back({0, key_up(SDLK_RETURN)});

@@ -31,7 +31,7 @@ SOURCE_DIR = os.environ.get(
     "KOLUMO_SOURCE_DIR", os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 )
 BUILD_DIR = os.environ.get("KOLUMO_BUILD_DIR", os.path.join(SOURCE_DIR, "build"))
-VERSION = os.environ.get("KOLUMO_VERSION", "1.1.1")
+VERSION = os.environ.get("KOLUMO_VERSION", "1.2.0")
 HARDENED = os.environ.get("KOLUMO_HARDENED", "ON") == "ON"
 FORTIFIED = os.environ.get("KOLUMO_FORTIFIED", "ON") == "ON"
 COMPILER = os.environ.get("KOLUMO_CXX_COMPILER", "c++")

@@ -154,9 +154,10 @@ std::vector<Step> script() {
     // The last pair; the released key waits for the win message.
     steps.push_back(click(300, 0, 0));
     steps.push_back(click(200, 0, 1));
-    steps.push_back({200, [] {
-                         return std::vector{button_up(SDL_BUTTON_RIGHT, 5, 5), key_up(SDLK_SPACE)};
-                     }});
+    const auto release_button_and_key = [] {
+        return std::vector{button_up(SDL_BUTTON_RIGHT, 5, 5), key_up(SDLK_SPACE)};
+    };
+    steps.push_back({200, release_button_and_key});
     steps.push_back(click(DEAL_MS, 0, 0)); // on the new board one card,
     steps.push_back(key(300, SDLK_r));     // then a restart
     steps.push_back({DEAL_MS + 2500, [] { return one(joy_select()); }}); // the time runs on; leave

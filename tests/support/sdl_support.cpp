@@ -63,7 +63,7 @@ class SdlLibraryCheck : public ::testing::Environment {
         const char *expected = std::getenv("KOLUMO_SDL_LIBRARY");
         if (!expected || !*expected)
             return;
-        struct stat file {};
+        struct stat file = {};
         ASSERT_EQ(stat(expected, &file), 0) << expected << " cannot be found";
         ASSERT_TRUE(maps_file(read_file("/proc/self/maps"), file))
             << "the tests do not run on " << expected;

@@ -237,6 +237,20 @@ TEST_F(ScaledScreenTest, OnlyTheQueuedAreasReachTheWindow) {
     EXPECT_EQ(window_pixel(639, 479), white);
 }
 
+// Fills the screen white and shows it: the window shows it from (x, y) at
+// the factor, black around it, at the pixels just outside and just inside
+// its corners.
+void expect_white_screen_at(int x, int y, int scale) {
+    const Uint32 white = SDL_MapRGB(sdl_screen->format, 255, 255, 255);
+    SDL_FillRect(sdl_screen, nullptr, white);
+    sdl_update_rect(0, 0, 0, 0);
+    const int right = x + 320 * scale, bottom = y + 240 * scale;
+    EXPECT_EQ(window_pixel(x - 1, y - 1), 0u);
+    EXPECT_EQ(window_pixel(x, y), white);
+    EXPECT_EQ(window_pixel(right - 1, bottom - 1), white);
+    EXPECT_EQ(window_pixel(right, bottom), 0u);
+}
+
 TEST_F(ScaledScreenTest, FullscreenCentresTheLargestWholeFactorOnBlack) {
     // A desktop the dummy drivers of both libraries offer in fullscreen.
     sdl_use_scaling({false, 1024, 768, 0});
@@ -245,13 +259,7 @@ TEST_F(ScaledScreenTest, FullscreenCentresTheLargestWholeFactorOnBlack) {
     EXPECT_EQ(sdl_view().scale, 3);
     EXPECT_EQ(sdl_view().x, 32);
     EXPECT_EQ(sdl_view().y, 24);
-    const Uint32 white = SDL_MapRGB(sdl_screen->format, 255, 255, 255);
-    SDL_FillRect(sdl_screen, nullptr, white);
-    sdl_update_rect(0, 0, 0, 0);
-    EXPECT_EQ(window_pixel(31, 23), 0u);
-    EXPECT_EQ(window_pixel(32, 24), white);
-    EXPECT_EQ(window_pixel(991, 743), white);
-    EXPECT_EQ(window_pixel(992, 744), 0u);
+    expect_white_screen_at(32, 24, 3);
     // And back to the window, at the window's factor.
     ASSERT_EQ(sdl_setvideomode(320, 240, 16, 0), 0);
     EXPECT_EQ(SDL_GetVideoSurface()->w, 640);
@@ -267,13 +275,7 @@ TEST_F(ScaledScreenTest, ADesktopWindowCentresEvenFactorOneOnBlack) {
     EXPECT_EQ(sdl_view().scale, 1);
     EXPECT_EQ(sdl_view().x, 80);
     EXPECT_EQ(sdl_view().y, 40);
-    const Uint32 white = SDL_MapRGB(sdl_screen->format, 255, 255, 255);
-    SDL_FillRect(sdl_screen, nullptr, white);
-    sdl_update_rect(0, 0, 0, 0);
-    EXPECT_EQ(window_pixel(79, 39), 0u);
-    EXPECT_EQ(window_pixel(80, 40), white);
-    EXPECT_EQ(window_pixel(399, 279), white);
-    EXPECT_EQ(window_pixel(400, 280), 0u);
+    expect_white_screen_at(80, 40, 1);
 }
 
 TEST_F(ScaledScreenTest, AtFactorOneTheScreenIsTheWindow) {
