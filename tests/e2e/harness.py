@@ -276,7 +276,29 @@ def kill_group(process, first_signal=signal.SIGKILL):
 # ---------------------------------------------------------------- the game
 
 
-class Kolumo:
+class ScreenWaits:
+    """Waits on what a game shows, for any game whose screenshot() gives an Image:
+    the program in an X server and the page in a browser alike."""
+
+    def hold_screen(self, predicate, seconds, what="the screen"):
+        """Screenshots for that many seconds; fails at the first where predicate(shot) does not hold."""
+        holds_for(lambda: predicate(self.screenshot()), seconds, 0.02, what)
+
+    def wait_still(self, predicate, timeout=10, what="the screen"):
+        """Waits for two screenshots in a row that are alike and satisfy predicate:
+        no animation is left running; returns the second."""
+        last = [None]
+
+        def settled():
+            shot = self.screenshot()
+            still = last[0] is not None and shot.rows == last[0].rows and predicate(shot)
+            last[0] = shot
+            return shot if still else None
+
+        return wait_for(settled, timeout, 0.05, what + " at rest")
+
+
+class Kolumo(ScreenWaits):
     """One run of the program on its own X server, in a fresh home directory
     that is also its working directory (with kolumo/gfx and kolumo/sfx linked in). A test of
     an installed game names its own command and working directory instead."""
@@ -430,23 +452,6 @@ class Kolumo:
         return wait_for(
             lambda: (lambda s: s if predicate(s) else None)(self.screenshot(whole_screen)), timeout, 0.02, what
         )
-
-    def hold_screen(self, predicate, seconds, what="the screen"):
-        """Screenshots for that many seconds; fails at the first where predicate(shot) does not hold."""
-        holds_for(lambda: predicate(self.screenshot()), seconds, 0.02, what)
-
-    def wait_still(self, predicate, timeout=10, what="the screen"):
-        """Waits for two screenshots in a row that are alike and satisfy predicate:
-        no animation is left running; returns the second."""
-        last = [None]
-
-        def settled():
-            shot = self.screenshot()
-            still = last[0] is not None and shot.rows == last[0].rows and predicate(shot)
-            last[0] = shot
-            return shot if still else None
-
-        return wait_for(settled, timeout, 0.05, what + " at rest")
 
     def park_pointer(self):
         w, h = self.xserver.size

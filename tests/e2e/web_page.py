@@ -23,7 +23,7 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
-from harness import SCREEN_H, SCREEN_W, SOURCE_DIR, Image, holds_for, wait_for
+from harness import SCREEN_H, SCREEN_W, SOURCE_DIR, Image, ScreenWaits, wait_for
 
 PAGE_DIR = os.environ.get("KOLUMO_WEB_PAGE", os.path.join(SOURCE_DIR, "build-web"))
 
@@ -97,7 +97,7 @@ def start_chromium(profile, window=(800, 600)):
     return webdriver.Chrome(service=Service(driver), options=chromium_options(profile, window))
 
 
-class WebKolumo:
+class WebKolumo(ScreenWaits):
     """The page in a browser of its own, with a fresh profile: its storage
     lasts as long as the browser, across reloads. probe: a script to run
     in the page before its own."""
@@ -142,20 +142,6 @@ class WebKolumo:
 
     def wait_screen(self, predicate, timeout=10, what="the screen"):
         return wait_for(lambda: (lambda s: s if predicate(s) else None)(self.screenshot()), timeout, 0.02, what)
-
-    def hold_screen(self, predicate, seconds, what="the screen"):
-        holds_for(lambda: predicate(self.screenshot()), seconds, 0.02, what)
-
-    def wait_still(self, predicate, timeout=10, what="the screen"):
-        last = [None]
-
-        def settled():
-            shot = self.screenshot()
-            still = last[0] is not None and shot.rows == last[0].rows and predicate(shot)
-            last[0] = shot
-            return shot if still else None
-
-        return wait_for(settled, timeout, 0.05, what + " at rest")
 
     def shows_end(self):
         return self.driver.execute_script(
