@@ -286,6 +286,18 @@ TEST_F(ScaledScreenTest, AtFactorOneTheScreenIsTheWindow) {
     EXPECT_EQ(sdl_view().scale, 1);
 }
 
+// The next control that a loop acts on: newer compatibility libraries queue
+// window events of their own for a while after the mode is set.
+bool next_control(InputControl *control) {
+    for (int events = 0; events < 100; ++events) {
+        if (!input_poll(control))
+            return false;
+        if (control->kind != INPUT_NONE)
+            return true;
+    }
+    return false;
+}
+
 TEST_F(ScaledScreenTest, PointerPositionsComeInGamePixels) {
     sdl_use_scaling({false, 1920, 1080, 0});
     ASSERT_EQ(sdl_setvideomode(320, 240, 16, 0), 0);
@@ -296,11 +308,11 @@ TEST_F(ScaledScreenTest, PointerPositionsComeInGamePixels) {
     ASSERT_EQ(SDL_PushEvent(&up), 0);
     ASSERT_EQ(SDL_PushEvent(&moved), 0);
     InputControl control;
-    ASSERT_TRUE(input_poll(&control));
+    ASSERT_TRUE(next_control(&control));
     EXPECT_EQ(control.kind, INPUT_RELEASE);
     EXPECT_EQ(control.x, 319);
     EXPECT_EQ(control.y, 33);
-    ASSERT_TRUE(input_poll(&control));
+    ASSERT_TRUE(next_control(&control));
     EXPECT_EQ(control.kind, INPUT_MOTION);
     EXPECT_EQ(control.x, 10);
     EXPECT_EQ(control.y, 10);
