@@ -134,7 +134,7 @@ bool open_device() {
     want.channels = 1;
     want.samples = SND_BUFFER_FRAMES;
     want.callback = fill;
-    // Without an obtained spec SDL converts to whatever the device takes.
+    // Asking for no obtained format lets SDL convert to whatever the device takes.
     if (!start_quietly([&want] { return SDL_OpenAudio(&want, nullptr) == 0; })) {
         give_up(SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
